@@ -1,0 +1,22 @@
+// listrecurse: builds the ten-node countdown list and prints its values by recursion over the
+// links, each value before the call for its successor.
+#include <cstdio>
+
+#include "list.h"
+
+static void printListRecursive(const ListNode* node)
+{
+    if (node == nullptr)
+        return;
+    std::printf("%d    ", node->value);
+    printListRecursive(node->next);
+}
+
+int main()
+{
+    ListNode* head = nullptr;
+    buildCountdownList(head);
+    printListRecursive(head);
+    freeList(head);
+    return 0;
+}

@@ -1,0 +1,320 @@
+#include "process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "program_paths.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void setLimit(int resource, std::size_t bytes)
+{
+    rlimit limit{bytes, bytes};
+    ::setrlimit(resource, &limit);
+}
+
+// In the child, between fork and exec: only async-signal-safe calls.
+[[noreturn]] void execProgram(const std::string& path, const RunOptions& options)
+{
+    if (options.stackLimit)
+        setLimit(RLIMIT_STACK, *options.stackLimit);
+    if (options.addressSpaceLimit)
+        setLimit(RLIMIT_AS, *options.addressSpaceLimit);
+    ::signal(SIGPIPE, SIG_DFL);
+    std::vector<std::string> words = launcherWords();
+    words.push_back(path);
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
+
+void setNonBlocking(int fd)
+{
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+int remainingMs(Clock::time_point deadline)
+{
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left);
+}
+
+void recordEnd(int waitStatus, RunResult& result)
+{
+    if (WIFEXITED(waitStatus))
+        result.status = WEXITSTATUS(waitStatus);
+    else if (WIFSIGNALED(waitStatus))
+        result.signal = WTERMSIG(waitStatus);
+}
+
+}  // namespace
+
+std::string programPath(std::string_view name)
+{
+    for (const auto& [program, path] : programPaths)
+        if (name == program)
+            return path;
+    throw std::invalid_argument("no such program: " + std::string(name));
+}
+
+std::string describeEnd(const RunResult& result)
+{
+    if (result.timedOut)
+        return "timed out";
+    if (result.signal != 0)
+        return "signal " + std::to_string(result.signal);
+    return "exit " + std::to_string(result.status);
+}
+
+RunResult runProgram(std::string_view name, std::string_view input, const RunOptions& options)
+{
+    std::string path = programPath(name);
+    int in[2], out[2], err[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0)
+        throw std::runtime_error("pipe failed");
+    auto started = Clock::now();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], 0);
+        if (options.outputToFullDevice) {
+            int full = ::open("/dev/full", O_WRONLY);
+            ::dup2(full, 1);
+        } else {
+            ::dup2(out[1], 1);
+        }
+        ::dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+            ::close(fd);
+        execProgram(path, options);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    if (options.closeOutputAtStart) {
+        ::close(out[0]);
+        out[0] = -1;
+    }
+    setNonBlocking(in[1]);
+    RunResult result;
+    std::size_t written = 0;
+    int inputFd = in[1];
+    if (input.empty()) {
+        ::close(inputFd);
+        inputFd = -1;
+    }
+    int outputFd = out[0], errorFd = err[0];
+    auto deadline = started + options.timeout;
+    char chunk[65536];
+    while (outputFd >= 0 || errorFd >= 0) {
+        pollfd fds[3];
+        int count = 0;
+        if (inputFd >= 0)
+            fds[count++] = {inputFd, POLLOUT, 0};
+        if (outputFd >= 0)
+            fds[count++] = {outputFd, POLLIN, 0};
+        if (errorFd >= 0)
+            fds[count++] = {errorFd, POLLIN, 0};
+        int ready = ::poll(fds, static_cast<nfds_t>(count), remainingMs(deadline));
+        if (ready == 0) {
+            result.timedOut = true;
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        if (ready < 0 && errno != EINTR)
+            break;
+        for (int i = 0; i < count; ++i) {
+            if (fds[i].revents == 0)
+                continue;
+            if (fds[i].fd == inputFd) {
+                ssize_t n = ::write(inputFd, input.data() + written, input.size() - written);
+                if (n > 0)
+                    written += static_cast<std::size_t>(n);
+                if (n < 0 && errno != EAGAIN) {
+                    written = input.size();  // the program stopped reading
+                }
+                if (written == input.size()) {
+                    ::close(inputFd);
+                    inputFd = -1;
+                }
+                continue;
+            }
+            std::string& sink = fds[i].fd == outputFd ? result.out : result.err;
+            ssize_t n = ::read(fds[i].fd, chunk, sizeof chunk);
+            if (n > 0) {
+                sink.append(chunk, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                ::close(fds[i].fd);
+                (fds[i].fd == outputFd ? outputFd : errorFd) = -1;
+            }
+        }
+    }
+    for (int fd : {inputFd, outputFd, errorFd})
+        if (fd >= 0)
+            ::close(fd);
+    int waitStatus = 0;
+    ::waitpid(pid, &waitStatus, 0);
+    if (!result.timedOut)
+        recordEnd(waitStatus, result);
+    result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+    return result;
+}
+
+Session::Session(std::string_view name, Console console) : terminal(console == Console::terminal)
+{
+    std::string path = programPath(name);
+    int err[2];
+    if (::pipe(err) != 0)
+        throw std::runtime_error("pipe failed");
+    if (terminal) {
+        int master = -1;
+        pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+        if (pid == 0) {
+            ::dup2(err[1], 2);
+            ::close(err[0]);
+            ::close(err[1]);
+            execProgram(path, {});
+        }
+        inputFd = outputFd = master;
+    } else {
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0)
+            throw std::runtime_error("pipe failed");
+        pid = ::fork();
+        if (pid == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::dup2(err[1], 2);
+            for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+                ::close(fd);
+            execProgram(path, {});
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        inputFd = in[1];
+        outputFd = out[0];
+    }
+    ::close(err[1]);
+    errorFd = err[0];
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+}
+
+Session::~Session()
+{
+    if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    if (inputFd >= 0 && inputFd != outputFd)
+        ::close(inputFd);
+    for (int fd : {outputFd, errorFd})
+        if (fd >= 0)
+            ::close(fd);
+}
+
+bool Session::readSome(std::chrono::milliseconds timeout)
+{
+    pollfd fds[2] = {{outputFd, POLLIN, 0}, {errorFd, POLLIN, 0}};
+    int ready = ::poll(fds, errorFd >= 0 ? 2 : 1, static_cast<int>(timeout.count()));
+    if (ready <= 0)
+        return false;
+    char chunk[4096];
+    bool any = false;
+    if (fds[0].revents != 0) {
+        ssize_t n = ::read(outputFd, chunk, sizeof chunk);
+        if (n <= 0)
+            return false;  // the program ended (or, at a terminal, hung up)
+        output.append(chunk, static_cast<std::size_t>(n));
+        any = true;
+    }
+    if (errorFd >= 0 && fds[1].revents != 0) {
+        ssize_t n = ::read(errorFd, chunk, sizeof chunk);
+        if (n > 0) {
+            errors.append(chunk, static_cast<std::size_t>(n));
+        } else {
+            ::close(errorFd);
+            errorFd = -1;
+        }
+        any = true;
+    }
+    return any;
+}
+
+bool Session::expect(std::string_view text, std::chrono::milliseconds timeout)
+{
+    auto deadline = Clock::now() + timeout;
+    for (;;) {
+        std::size_t found = output.find(text, matched);
+        if (found != std::string::npos) {
+            matched = found + text.size();
+            return true;
+        }
+        int left = remainingMs(deadline);
+        if (left == 0 || !readSome(std::chrono::milliseconds(left)))
+            return false;
+    }
+}
+
+void Session::send(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t n = ::write(inputFd, bytes.data(), bytes.size());
+        if (n <= 0)
+            return;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void Session::closeInput()
+{
+    if (!terminal && inputFd >= 0) {
+        ::close(inputFd);
+        inputFd = -1;
+    }
+}
+
+void Session::sendSignal(int signal)
+{
+    ::kill(pid, signal);
+}
+
+RunResult Session::finish(std::chrono::milliseconds timeout)
+{
+    closeInput();
+    RunResult result;
+    auto deadline = Clock::now() + timeout;
+    while (remainingMs(deadline) > 0 && readSome(std::chrono::milliseconds(remainingMs(deadline)))) {
+    }
+    char chunk[4096];
+    ssize_t n = 0;
+    while (errorFd >= 0 && (n = ::read(errorFd, chunk, sizeof chunk)) > 0)
+        errors.append(chunk, static_cast<std::size_t>(n));
+    int waitStatus = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid, &waitStatus, WNOHANG)) == 0 && remainingMs(deadline) > 0)
+        ::usleep(1000);
+    if (ended == pid) {
+        recordEnd(waitStatus, result);
+    } else {
+        result.timedOut = true;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    pid = -1;
+    result.out = output.substr(matched);
+    result.err = errors;
+    return result;
+}

@@ -1,0 +1,74 @@
+// Runs a built program the way its users meet it: bytes on standard input, and standard output,
+// standard error and exit status captured exactly. Every run has a timeout; a hang or a signal
+// shows up in the result, never as a hung or crashed test binary.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+struct RunOptions {
+    std::chrono::milliseconds timeout = 20s;
+    std::optional<std::size_t> stackLimit;         // RLIMIT_STACK in bytes
+    std::optional<std::size_t> addressSpaceLimit;  // RLIMIT_AS in bytes
+    bool outputToFullDevice = false;               // standard output is /dev/full
+    bool closeOutputAtStart = false;               // standard output is a pipe with no reader
+};
+
+struct RunResult {
+    std::string out;
+    std::string err;
+    int status = -1;      // exit status, when the program exited
+    int signal = 0;       // the signal that ended it, when one did
+    bool timedOut = false;
+    std::chrono::milliseconds elapsed{};
+};
+
+// The path of a program built by this tree, by its name ("listcount").
+std::string programPath(std::string_view name);
+
+RunResult runProgram(std::string_view name, std::string_view input, const RunOptions& options = {});
+
+// One line describing how a run ended: "exit 0", "signal 11", "timed out".
+std::string describeEnd(const RunResult& result);
+
+// A program driven like a person would drive it: read what it printed, then answer.
+class Session {
+public:
+    enum class Console { pipes, terminal };
+
+    explicit Session(std::string_view name, Console console = Console::pipes);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Waits until the output printed since the last expect() contains text; false on timeout or
+    // when the program ended first.
+    bool expect(std::string_view text, std::chrono::milliseconds timeout = 5s);
+    void send(std::string_view bytes);
+    void closeInput();
+    // Waits for the end of the program; output not yet taken by expect() lands in out.
+    RunResult finish(std::chrono::milliseconds timeout = 5s);
+    void sendSignal(int signal);
+
+    // Everything printed so far, and the part not yet matched by expect().
+    const std::string& transcript() const { return output; }
+    int terminalFd() const { return outputFd; }
+
+private:
+    bool readSome(std::chrono::milliseconds timeout);
+
+    int pid = -1;
+    int inputFd = -1;
+    int outputFd = -1;
+    int errorFd = -1;
+    bool terminal = false;
+    std::string output;
+    std::string errors;
+    std::size_t matched = 0;
+};

@@ -1,0 +1,88 @@
+#include "transcript.h"
+
+#include <gtest/gtest.h>
+
+std::string escaped(std::string_view text, std::size_t limit)
+{
+    std::string result;
+    for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        switch (c) {
+        case '\n': result += "\\n"; break;
+        case '\t': result += "\\t"; break;
+        case '\r': result += "\\r"; break;
+        case '\\': result += "\\\\"; break;
+        default:
+            if (c < 0x20 || c >= 0x7f) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                result += hex;
+            } else {
+                result += static_cast<char>(c);
+            }
+        }
+    }
+    if (text.size() > limit)
+        result += "...(" + std::to_string(text.size()) + " bytes)";
+    return result;
+}
+
+void PrintTo(const Transcript& row, std::ostream* out)
+{
+    *out << row.program;
+}
+
+std::string transcriptName(const Transcript& row)
+{
+    return row.name;
+}
+
+// Where two texts part, with some context on both sides.
+static std::string difference(std::string_view expected, std::string_view actual)
+{
+    std::size_t at = 0;
+    while (at < expected.size() && at < actual.size() && expected[at] == actual[at])
+        ++at;
+    std::size_t from = at > 40 ? at - 40 : 0;
+    return "first difference at byte " + std::to_string(at) + "\n  expected: ..."
+        + escaped(expected.substr(from, 120)) + "\n  actual:   ..." + escaped(actual.substr(from, 120));
+}
+
+void checkTranscript(const Transcript& row, const RunOptions& options)
+{
+    RunResult result = runProgram(row.program, row.input, options);
+    SCOPED_TRACE(row.program + " with input \"" + escaped(row.input, 400) + "\"");
+    EXPECT_FALSE(result.timedOut) << "timed out";
+    EXPECT_EQ(result.signal, 0) << "ended by a signal; stderr: " << result.err;
+    EXPECT_EQ(result.status, row.status) << "stderr: " << result.err;
+    if (result.out != row.output)
+        ADD_FAILURE() << "standard output differs: " << difference(row.output, result.out)
+                      << "\n  whole output: \"" << escaped(result.out) << '"';
+    if (row.errorHas.empty())
+        EXPECT_EQ(result.err, "") << "unexpected standard error";
+    else
+        EXPECT_NE(result.err.find(row.errorHas), std::string::npos)
+            << "standard error lacks \"" << row.errorHas << "\": \"" << escaped(result.err) << '"';
+}
+
+std::string entryPrompts(int numbers)
+{
+    return repeated("Enter number: Do you wish to continue [1/0]: ", numbers) + "\n";
+}
+
+std::string entryAnswers(std::initializer_list<int> numbers)
+{
+    std::string answers;
+    std::size_t left = numbers.size();
+    for (int number : numbers)
+        answers += std::to_string(number) + "\n" + (--left > 0 ? "1\n" : "0\n");
+    return answers;
+}
+
+std::string repeated(std::string_view text, int times)
+{
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
