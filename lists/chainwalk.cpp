@@ -1,0 +1,34 @@
+// chainwalk: builds a fixed chain of eleven nodes (777, then 1 to 10) by hand, prints every node
+// that has a successor, and waits for one character. The chain is kept until the program ends.
+#include <cstdio>
+#include <new>
+
+#include "input.h"
+#include "list.h"
+
+int main()
+{
+    // Every node, the first one included, is checked: without memory there is nothing to walk.
+    ListNode* first = new (std::nothrow) ListNode{777, nullptr};
+    if (first == nullptr) {
+        std::printf("Out of memory");
+        return 0;
+    }
+    ListNode* current = first;
+    for (int counter = 1; counter <= 10; ++counter) {
+        current->next = new (std::nothrow) ListNode{0, nullptr};
+        if (current->next == nullptr) {
+            std::printf("Out of memory");
+            return 0;
+        }
+        current = current->next;
+        current->value = counter;
+    }
+    current->next = nullptr;
+    // The last node, holding 10, has no successor and is not printed.
+    for (current = first; current->next != nullptr; current = current->next)
+        std::printf(" [%d]-> ", current->value);
+    // Any character ends the wait, and so does input that has already ended.
+    readCharOrEnd();
+    return 0;
+}
