@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -10,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include "program_paths.h"
 
@@ -52,6 +54,13 @@ int remainingMs(Clock::time_point deadline)
     return left < 0 ? 0 : static_cast<int>(left);
 }
 
+// A program that ends before it has read all its input closes the pipe the test writes to; the
+// write then fails with EPIPE instead of killing the test binary.
+void ignoreBrokenPipes()
+{
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
 void recordEnd(int waitStatus, RunResult& result)
 {
     if (WIFEXITED(waitStatus))
@@ -82,6 +91,7 @@ std::string describeEnd(const RunResult& result)
 RunResult runProgram(std::string_view name, std::string_view input, const RunOptions& options)
 {
     std::string path = programPath(name);
+    ignoreBrokenPipes();
     int in[2], out[2], err[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0)
         throw std::runtime_error("pipe failed");
@@ -175,18 +185,26 @@ RunResult runProgram(std::string_view name, std::string_view input, const RunOpt
 Session::Session(std::string_view name, Console console) : terminal(console == Console::terminal)
 {
     std::string path = programPath(name);
+    ignoreBrokenPipes();
     int err[2];
     if (::pipe(err) != 0)
         throw std::runtime_error("pipe failed");
     if (terminal) {
-        int master = -1;
-        pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+        // The terminal is made first, so its settings are known before the program starts.
+        int master = -1, slave = -1;
+        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+            throw std::runtime_error("openpty failed");
+        ::tcgetattr(master, &starting);
+        pid = ::fork();
         if (pid == 0) {
+            ::close(master);
+            ::login_tty(slave);
             ::dup2(err[1], 2);
             ::close(err[0]);
             ::close(err[1]);
             execProgram(path, {});
         }
+        ::close(slave);
         inputFd = outputFd = master;
     } else {
         int in[2], out[2];
@@ -284,6 +302,33 @@ void Session::closeInput()
         ::close(inputFd);
         inputFd = -1;
     }
+}
+
+termios Session::currentSettings() const
+{
+    termios settings{};
+    ::tcgetattr(outputFd, &settings);
+    return settings;
+}
+
+bool Session::waitForKeyMode(bool on, std::chrono::milliseconds timeout)
+{
+    auto deadline = Clock::now() + timeout;
+    for (;;) {
+        bool keyMode = (currentSettings().c_lflag & ICANON) == 0;
+        if (keyMode == on)
+            return true;
+        if (remainingMs(deadline) == 0)
+            return false;
+        // The terminal gives no notice of a change of settings; look again shortly.
+        ::usleep(500);
+    }
+}
+
+bool sameSettings(const termios& first, const termios& second)
+{
+    return first.c_iflag == second.c_iflag && first.c_oflag == second.c_oflag && first.c_cflag == second.c_cflag
+        && first.c_lflag == second.c_lflag && std::memcmp(first.c_cc, second.c_cc, sizeof first.c_cc) == 0;
 }
 
 void Session::sendSignal(int signal)

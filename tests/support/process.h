@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <termios.h>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -60,6 +61,14 @@ public:
     const std::string& transcript() const { return output; }
     int terminalFd() const { return outputFd; }
 
+    // At a terminal: its settings as they were made, before the program started, and as they are
+    // now (also after the program has ended).
+    const termios& startingSettings() const { return starting; }
+    termios currentSettings() const;
+    // Waits until the terminal reads key by key (on) or line by line again (off); false on
+    // timeout. A key sent before the program switched would be echoed by the terminal itself.
+    bool waitForKeyMode(bool on, std::chrono::milliseconds timeout = 5s);
+
 private:
     bool readSome(std::chrono::milliseconds timeout);
 
@@ -71,4 +80,8 @@ private:
     std::string output;
     std::string errors;
     std::size_t matched = 0;
+    termios starting{};
 };
+
+// Whether two sets of terminal settings are the same in every flag and control character.
+bool sameSettings(const termios& first, const termios& second);

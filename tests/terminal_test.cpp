@@ -1,0 +1,202 @@
+// The employee register at a pseudo-terminal, as a person meets it: the menu key is taken without
+// Enter and echoed by the program, typed lines are echoed by the terminal, a line end comes back
+// as CR LF, and the terminal's settings are put back on every way out.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <ostream>
+#include <string>
+
+#include "transcript.h"
+
+namespace {
+
+const std::string welcome =
+    "\n Welcome to demonstration of singly linked list \n"
+    "---------------------------------------------\n"
+    "Press 1 to INSERT a node into the list       \n"
+    "Press 2 to DELETE a node from the list       \n"
+    "Press 3 to DISPLAY the list                 \n"
+    "Press 4 to SEARCH the list                   \n"
+    "Press 5 to EXIT                              \n"
+    "---------------------------------------------\n";
+const std::string choicePrompt = "\n\n>> Enter your choice: ";
+const std::string invalidChoice = "\n Invalid choice.";
+const std::string listEmpty = "\n List empty.";
+
+// What the terminal shows for text the program wrote or the terminal echoed: LF becomes CR LF.
+std::string shown(const std::string& text)
+{
+    std::string result;
+    for (char c : text) {
+        if (c == '\n')
+            result += '\r';
+        result += c;
+    }
+    return result;
+}
+
+// Starts staffroll at a terminal and waits until it reads its first key.
+class AtTerminal : public testing::Test {
+protected:
+    Session session{"staffroll", Session::Console::terminal};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(session.expect(shown(welcome + choicePrompt))) << escaped(session.transcript());
+        ASSERT_TRUE(session.waitForKeyMode(true)) << "the program never read a key";
+    }
+
+    // Presses a key once the program waits for one, then waits for the text it should bring.
+    void press(const std::string& key, const std::string& brings)
+    {
+        ASSERT_TRUE(session.waitForKeyMode(true)) << "the program never read a key";
+        session.send(key);
+        ASSERT_TRUE(session.expect(shown(brings))) << escaped(session.transcript());
+    }
+
+    // Types a line as a person does, ending it with Enter (CR).
+    void type(const std::string& line, const std::string& brings)
+    {
+        session.send(line + "\r");
+        ASSERT_TRUE(session.expect(shown(brings))) << escaped(session.transcript());
+    }
+
+    // Presses 5 and checks that the whole run showed exactly `shownText`.
+    void exitAndCheck(const std::string& shownText)
+    {
+        ASSERT_TRUE(session.waitForKeyMode(true));
+        session.send("5");
+        RunResult result = session.finish();
+        EXPECT_EQ(describeEnd(result), "exit 0") << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(escaped(session.transcript()), escaped(shown(shownText + "5")));
+        EXPECT_TRUE(sameSettings(session.startingSettings(), session.currentSettings()));
+    }
+};
+
+TEST_F(AtTerminal, KeyActsWithoutEnterAndIsEchoed)
+{
+    press("3", "3" + listEmpty + choicePrompt);
+    exitAndCheck(welcome + choicePrompt + "3" + listEmpty + choicePrompt);
+}
+
+TEST_F(AtTerminal, LineEndAfterATypedNumberIsNotAKey)
+{
+    const std::string deletePrompt = "\n\n Enter the employee number to be deleted: ";
+    const std::string notFound = "\n Employee Number 7 not found ";
+    press("2", "2" + deletePrompt);
+    type("7", "7\n" + notFound + choicePrompt);
+    press("3", "3" + listEmpty + choicePrompt);
+    exitAndCheck(welcome + choicePrompt + "2" + deletePrompt + "7\n" + notFound + choicePrompt + "3" + listEmpty
+        + choicePrompt);
+}
+
+TEST_F(AtTerminal, InsertDropsTheRestOfTheNumberLine)
+{
+    const std::string numberPrompt = "\n Enter the Employee Number      : ";
+    const std::string namePrompt = "Enter the Employee name        : ";
+    const std::string designationPrompt = "Enter the Employee Designation : ";
+    const std::string block = "\n Employee Details...\n\n Emp No       : 101\n Name           : Ann Lee"
+                              "\n Designation    : Clerk\n-------------------------------------\n";
+    press("1", "1" + numberPrompt);
+    // Between the keys the terminal is back in its own line mode.
+    EXPECT_TRUE(sameSettings(session.startingSettings(), session.currentSettings()));
+    type("101 extra", "101 extra\n" + namePrompt);
+    type("Ann Lee", "Ann Lee\n" + designationPrompt);
+    type("Clerk", "Clerk\n" + choicePrompt);
+    press("3", "3" + block + choicePrompt);
+    exitAndCheck(welcome + choicePrompt + "1" + numberPrompt + "101 extra\n" + namePrompt + "Ann Lee\n"
+        + designationPrompt + "Clerk\n" + choicePrompt + "3" + block + choicePrompt);
+}
+
+// Keys that are not menu choices: each press gives one message, and only a printable key shows.
+struct KeyCase {
+    const char* name;
+    std::string bytes;
+    std::string echo;
+};
+
+void PrintTo(const KeyCase& key, std::ostream* out)
+{
+    *out << key.name;
+}
+
+const KeyCase otherKeys[] = {
+    {"Enter", "\r", ""},
+    {"UpArrow", "\x1b[A", ""},
+    {"UpArrowApplicationMode", "\x1bOA", ""},
+    {"F1", "\x1bOP", ""},
+    {"F5", "\x1b[15~", ""},
+    {"ShiftF5", "\x1b[15;2~", ""},
+    {"LinuxConsoleF1", "\x1b[[A", ""},
+    {"EscapeAlone", "\x1b", ""},
+    {"AltX", "\x1bx", ""},
+    {"LetterInUtf8", "\xc3\xa9", ""},
+    {"ControlA", "\x01", ""},
+    {"Backspace", "\x7f", ""},
+    {"Letter", "a", "a"},
+    {"Zero", "0", "0"},
+    {"Six", "6", "6"},
+};
+
+class OtherKey : public AtTerminal, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(OtherKey, GivesOneInvalidChoice)
+{
+    press(GetParam().bytes, GetParam().echo + invalidChoice + choicePrompt);
+    exitAndCheck(welcome + choicePrompt + GetParam().echo + invalidChoice + choicePrompt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, OtherKey, testing::ValuesIn(otherKeys),
+    [](const testing::TestParamInfo<KeyCase>& key) { return std::string(key.param.name); });
+
+// Every way out while the program waits for a key leaves the terminal as it was before.
+struct WayOut {
+    const char* name;
+    std::string keys;  // pressed at the menu
+    int signal;        // or sent to the program
+    std::string end;   // describeEnd
+    std::string errorHas;
+};
+
+void PrintTo(const WayOut& way, std::ostream* out)
+{
+    *out << way.name;
+}
+
+const WayOut waysOut[] = {
+    {"ExitKey", "5", 0, "exit 0", ""},
+    {"ControlC", "\x03", 0, "signal " + std::to_string(SIGINT), ""},
+    {"EndOfInputKey", "\x04", 0, "exit 1", "staffroll: input ended while waiting for a key"},
+    {"Terminate", "", SIGTERM, "signal " + std::to_string(SIGTERM), ""},
+    {"HangUp", "", SIGHUP, "signal " + std::to_string(SIGHUP), ""},
+};
+
+class LeavingAt : public AtTerminal, public testing::WithParamInterface<WayOut> {};
+
+TEST_P(LeavingAt, TerminalSettingsAreRestored)
+{
+    const WayOut& way = GetParam();
+    // The program has the terminal in key mode now: no line editing, no echo, signals kept.
+    termios keyMode = session.currentSettings();
+    EXPECT_EQ(keyMode.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_NE(keyMode.c_lflag & ISIG, 0u);
+    if (way.signal != 0)
+        session.sendSignal(way.signal);
+    else
+        session.send(way.keys);
+    RunResult result = session.finish();
+    EXPECT_EQ(describeEnd(result), way.end) << result.err;
+    if (way.errorHas.empty())
+        EXPECT_EQ(result.err, "");
+    else
+        EXPECT_NE(result.err.find(way.errorHas), std::string::npos) << result.err;
+    EXPECT_TRUE(sameSettings(session.startingSettings(), session.currentSettings()))
+        << "the terminal was left in the program's key mode";
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, LeavingAt, testing::ValuesIn(waysOut),
+    [](const testing::TestParamInfo<WayOut>& way) { return std::string(way.param.name); });
+
+}  // namespace
