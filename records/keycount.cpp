@@ -1,0 +1,60 @@
+// keycount: fills an array with pseudo-random values below its size, prints them, and counts
+// how often a key occurs with a recursion of one call per element.
+#include <cstdint>
+#include <cstdio>
+
+#include "input.h"
+#include "program.h"
+
+constexpr int capacity = 20;
+
+// A linear congruential generator that is never seeded: every run draws 41, 18467, 6334, 26500
+// and so on, so the printed list is the same each time.
+static int nextRandom()
+{
+    static std::uint32_t state = 1;
+    state = state * 214013u + 2531011u;
+    return static_cast<int>((state >> 16) & 0x7FFFu);
+}
+
+// Adds 1 to count for each element from index up to size that equals key.
+static void countOccurrences(const int values[], int size, int index, int key, int& count)
+{
+    if (index == size)
+        return;
+    if (values[index] == key)
+        ++count;
+    countOccurrences(values, size, index + 1, key, count);
+}
+
+// The array holds capacity values; a size beyond it (or below 0) is asked for again, so the
+// array is never overrun and the count always reaches its end.
+static int readSize()
+{
+    for (;;) {
+        std::printf("Enter the size of the list: ");
+        int size = readInt();
+        if (size >= 0 && size <= capacity)
+            return size;
+        note("the size must be from 0 to %d", capacity);
+        // Like a number that cannot be read, the rest of its line goes with it.
+        discardPendingInput();
+    }
+}
+
+int main()
+{
+    int values[capacity];
+    int count = 0;
+    int size = readSize();
+    std::printf("Printing the list:\n");
+    for (int i = 0; i < size; ++i) {
+        values[i] = nextRandom() % size;
+        std::printf("%d    ", values[i]);
+    }
+    std::printf("\nEnter the key to find it's occurence: ");
+    int key = readInt();
+    countOccurrences(values, size, 0, key, count);
+    std::printf("%d occurs for %d times.\n", key, count);
+    return 0;
+}

@@ -1,0 +1,31 @@
+// personlog: five records of an age and a reference to a name, person n in the n-th record.
+// All of them refer to the one name buffer, so each is printed before the next entry.
+#include <cstdio>
+
+#include "input.h"
+
+struct Person {
+    int age;
+    const char* name;
+};
+
+int main()
+{
+    Person persons[5]{};
+    char name[12];
+    int age = 0;
+    for (int number = 1; number <= 5; ++number) {
+        Person& person = persons[number - 1];
+        std::printf("Please enter name of person : ");
+        readWord(name, sizeof name, "name");
+        std::printf("Please enter age of person : ");
+        age = readInt();
+        person.age = age;
+        person.name = name;
+        std::printf("\n");
+        std::printf("The name of person %d is %s\n", number, person.name);
+        std::printf("The age of person %d is %d\n", number, person.age);
+        std::printf("\n");
+    }
+    return 0;
+}

@@ -1,0 +1,173 @@
+// Transcripts of treering: the tree's order, the ring, deep trees at the usual stack limit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <numeric>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "transcript.h"
+
+namespace {
+
+const std::string entryPair = "Enter a number in the tree: Do you want to add more numbers? [1/0]\n";
+
+// value, then `after`, at the end of text. Cheap enough for a million values in a sanitizer build.
+void append(std::string& text, int value, std::string_view after)
+{
+    char digits[16];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    text += after;
+}
+
+// The values as both lines show them, each followed by three blanks.
+std::string shown(const std::vector<int>& values)
+{
+    std::string line;
+    line.reserve(values.size() * 12);
+    for (int value : values)
+        append(line, value, "   ");
+    return line;
+}
+
+// treering's whole output for an entry of `entries` numbers whose order is `inOrder`. Built in
+// one buffer: for a million entries it is some ninety megabytes.
+std::string treering(int entries, const std::vector<int>& inOrder)
+{
+    const std::string line = shown(inOrder);
+    std::string out;
+    out.reserve(entryPair.size() * static_cast<std::size_t>(entries) + 2 * line.size() + 100);
+    out += "Creating binary tree:\n";
+    for (int i = 0; i < entries; ++i)
+        out += entryPair;
+    out += "Displaying binary tree:\n";
+    out += line;
+    out += "\nDisplaying circular linked list:\n";
+    out += line;
+    out += "\n";
+    return out;
+}
+
+class TreeRing : public testing::TestWithParam<Transcript> {};
+
+TEST_P(TreeRing, Transcript)
+{
+    checkTranscript(GetParam());
+}
+
+const Transcript orders[] = {
+    {"five_three_eight", "treering", entryAnswers({5, 3, 8}), treering(3, {8, 5, 3})},
+    {"one_entry", "treering", entryAnswers({42}), treering(1, {42})},
+    {"ascending", "treering", entryAnswers({1, 2, 3}), treering(3, {3, 2, 1})},
+    {"descending", "treering", entryAnswers({3, 2, 1}), treering(3, {3, 2, 1})},
+    {"equal_values", "treering", entryAnswers({5, 5, 5}), treering(3, {5, 5, 5})},
+    {"equal_values_among_others", "treering", entryAnswers({5, 8, 5, 3, 8}), treering(5, {8, 8, 5, 5, 3})},
+    {"negatives", "treering", entryAnswers({-1, 2}), treering(2, {2, -1})},
+    {"extremes_compare_signed", "treering", entryAnswers({0, INT_MIN, INT_MAX, -1, 1}),
+        treering(5, {INT_MAX, 1, 0, -1, INT_MIN})},
+    // Both sides of several nodes filled: the chain ends are found through subtrees that are
+    // already linked, and the root ends up in the middle of the ring.
+    {"full_tree", "treering", entryAnswers({50, 30, 70, 20, 40, 60, 80, 35, 45, 65, 75}),
+        treering(11, {80, 75, 70, 65, 60, 50, 45, 40, 35, 30, 20})},
+    {"zigzag", "treering", entryAnswers({10, 1, 9, 2, 8, 3, 7}), treering(7, {10, 9, 8, 7, 3, 2, 1})},
+    {"any_nonzero_answer_continues", "treering", "4\n7\n9\n-1\n2\n0\n", treering(3, {9, 4, 2})},
+    {"numbers_on_one_line", "treering", "5 1 3 1 8 0\n", treering(3, {8, 5, 3})},
+};
+
+INSTANTIATE_TEST_SUITE_P(Orders, TreeRing, testing::ValuesIn(orders), NamedByRow());
+
+const Transcript inputRules[] = {
+    {"malformed_number_is_asked_again", "treering", "x\n5\n0\n", treering(1, {5}), 0,
+        "treering: \"x\" is not a whole number; expected a whole number from -2147483648 to 2147483647\n"},
+    {"malformed_answer_is_asked_again", "treering", "5\nyes\n0\n", treering(1, {5}), 0, "\"yes\" is not a whole number"},
+    {"end_of_input_at_once", "treering", "", "Creating binary tree:\nEnter a number in the tree: ", 1,
+        "treering: input ended while waiting for a number\n"},
+    {"end_of_input_at_the_question", "treering", "5\n1\n6\n", "Creating binary tree:\n" + repeated(entryPair, 2), 1,
+        "input ended while waiting for a number"},
+};
+
+INSTANTIATE_TEST_SUITE_P(InputRules, TreeRing, testing::ValuesIn(inputRules), NamedByRow());
+
+// Tall and large trees at the usual 8 MiB stack limit: the display, the conversion and the
+// release recurse once per level, and the release once per node.
+struct LargeCase {
+    const char* name;
+    std::vector<int> (*entered)();  // made only when the case runs
+};
+
+void PrintTo(const LargeCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+std::vector<int> shuffledMillion()
+{
+    std::vector<int> values(1000000);
+    std::iota(values.begin(), values.end(), -500000);
+    std::mt19937 generator(20240607);
+    std::shuffle(values.begin(), values.end(), generator);
+    return values;
+}
+
+std::vector<int> tenThousandAscending()
+{
+    std::vector<int> values(10000);
+    std::iota(values.begin(), values.end(), 1);
+    return values;
+}
+
+std::vector<int> tenThousandDescending()
+{
+    std::vector<int> values = tenThousandAscending();
+    std::reverse(values.begin(), values.end());
+    return values;
+}
+
+class LargeTree : public testing::TestWithParam<LargeCase> {};
+
+TEST_P(LargeTree, ShowsEveryValueInDescendingOrder)
+{
+    const std::vector<int> entered = GetParam().entered();
+    std::string input;
+    input.reserve(entered.size() * 12);
+    for (std::size_t i = 0; i < entered.size(); ++i)
+        append(input, entered[i], i + 1 < entered.size() ? "\n1\n" : "\n0\n");
+    std::vector<int> inOrder = entered;
+    std::sort(inOrder.begin(), inOrder.end(), std::greater<>());
+    RunOptions options;
+    options.stackLimit = 8u << 20;
+    options.timeout = 90s;
+    checkTranscript({GetParam().name, "treering", input, treering(static_cast<int>(entered.size()), inOrder)}, options);
+}
+
+const LargeCase largeCases[] = {
+    {"million_shuffled", shuffledMillion},
+    {"ten_thousand_ascending", tenThousandAscending},
+    {"ten_thousand_descending", tenThousandDescending},
+};
+
+INSTANTIATE_TEST_SUITE_P(Large, LargeTree, testing::ValuesIn(largeCases), NamedByRow());
+
+TEST(TreeRingMemory, NodeThatCannotBeAllocatedEndsWithStatusTwo)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer needs more address space than this limit allows";
+#else
+    std::string input;
+    for (int value : shuffledMillion())
+        append(input, value, "\n1\n");
+    RunOptions options;
+    options.addressSpaceLimit = 32u << 20;
+    options.timeout = 60s;
+    RunResult result = runProgram("treering", input, options);
+    EXPECT_EQ(describeEnd(result), "exit 2") << result.err;
+    EXPECT_EQ(result.err, "treering: out of memory\n");
+    EXPECT_EQ(result.out.find("Displaying"), std::string::npos);
+#endif
+}
+
+}  // namespace
