@@ -1,0 +1,30 @@
+# `cpack -G DEB` in a release build makes one Debian package of the whole collection: the
+# programs in /usr/bin and their manual pages, with the shared libraries they need computed from
+# the built programs by dpkg-shlibdeps (from dpkg-dev).
+set(LISTLESSONS_PACKAGE_CONTACT "List Lessons maintainers <maintainers@users.noreply.c-seed-20655aa2.example>"
+    CACHE STRING "The maintainer named in the packages")
+
+set(CPACK_PACKAGE_NAME listlessons)
+set(CPACK_PACKAGE_VENDOR "List Lessons")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${LISTLESSONS_PACKAGE_CONTACT})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# The long description, in lines that fit a terminal: the Debian package shows it as it is.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "Small programs for learning linked lists, a linked queue, an employee register"
+    "behind a menu, an ordered tree turned into a ring, records, pointers, strings"
+    "and small arithmetic at a terminal. Each program does one thing, talks through"
+    "standard input and standard output with fixed prompts, and prints the same"
+    "bytes whether a person types the answers or a script pipes them in. Every"
+    "program has a manual page; listlessons-input(7) gives the input rules they"
+    "share.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+include(CPack)

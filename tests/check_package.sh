@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Checks what a teacher installs: every manual page formats without a warning, a release build
+# installs into a fresh prefix and its programs run from there, and the Debian package holds all
+# twenty-four programs with their manual pages and the libraries they need.
+#
+#   tests/check_package.sh [build-dir]
+#
+# build-dir is a release build (default: build/, the default preset's folder); it is configured
+# with the default preset when it does not exist yet, and built. Needs groff, man (man-db),
+# readelf (binutils), dpkg-deb, dpkg-shlibdeps (dpkg-dev) and file.
+set -euo pipefail
+source_dir="$(cd "$(dirname "$0")/.." && pwd)"
+build_dir="$(realpath -m "${1:-$source_dir/build}")"
+
+programs=(listcount listshow listrecurse listcompare listmirror listbackward listfromend listring
+    chainwalk linkqueue staffroll treering personecho personlog persontable keycount cubevalue
+    pointerdemo linereverse capsreverse lowreverse quadroots spherevol pairrelate)
+shared_page=listlessons-input
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+for tool in groff man readelf dpkg-deb dpkg-shlibdeps file cmake cpack; do
+    command -v "$tool" >/dev/null || { echo "check_package: $tool is missing" >&2; exit 2; }
+done
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+echo "== manual pages lint clean"
+pages=(man/*.1 man/*.7)
+for page in "${pages[@]}"; do
+    warnings="$(cd "$source_dir" && groff -man -ww -z "$page" 2>&1)" || true
+    [ -z "$warnings" ] || fail "$page: $warnings"
+done
+for program in "${programs[@]}"; do
+    [ -f "$source_dir/man/$program.1" ] || fail "no manual page man/$program.1"
+done
+echo "${#pages[@]} pages checked"
+
+echo "== release build in $build_dir"
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+    cmake --preset default -S "$source_dir" -B "$build_dir" >"$work/configure.log" \
+        || { cat "$work/configure.log"; exit 1; }
+fi
+grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build_dir/CMakeCache.txt" \
+    || fail "$build_dir is not a release build"
+cmake --build "$build_dir" >"$work/build.log" || { tail -40 "$work/build.log"; exit 1; }
+
+echo "== install into a fresh prefix"
+prefix="$work/prefix"
+cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" \
+    || { cat "$work/install.log"; exit 1; }
+for program in "${programs[@]}"; do
+    [ -x "$prefix/bin/$program" ] || fail "not installed: bin/$program"
+    ls "$prefix/share/man/man1/$program.1"* >/dev/null 2>&1 || fail "not installed: man1/$program.1"
+done
+ls "$prefix/share/man/man7/$shared_page.7"* >/dev/null 2>&1 || fail "not installed: man7/$shared_page.7"
+
+# The installed programs run on their own, away from the build tree: each one, with no input,
+# ends normally or says that input ended.
+for program in "${programs[@]}"; do
+    [ -x "$prefix/bin/$program" ] || continue
+    status=0
+    (cd "$work" && timeout 10 "$prefix/bin/$program" </dev/null >/dev/null 2>&1) || status=$?
+    [ "$status" -le 1 ] || fail "installed $program ended with status $status"
+done
+out="$(printf '1 1 2 0\n1 1 2 0\n' | "$prefix/bin/listcompare")"
+[ "$(tail -n 1 <<<"$out")" = "The 2 list are equal." ] || fail "installed listcompare printed: $out"
+out="$(MANPATH="$prefix/share/man" MANWIDTH=80 man listcompare 2>&1)" \
+    || fail "man cannot show the installed page: $out"
+grep -q "listcompare - compare two entered lists" <<<"$out" || fail "installed page reads: $out"
+
+echo "== Debian package"
+cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 \
+    || { cat "$work/cpack.log"; exit 1; }
+shopt -s nullglob
+packages=("$work"/package/listlessons_*.deb)
+[ ${#packages[@]} -eq 1 ] || { fail "cpack made ${#packages[@]} packages"; cat "$work/cpack.log"; exit 1; }
+deb="${packages[0]}"
+echo "$(basename "$deb")"
+info="$(dpkg-deb --info "$deb")"
+echo "$info" | sed -n '/^ [A-Z][A-Za-z-]*: /,$p'
+contents="$(dpkg-deb --contents "$deb" | awk '{print $NF}')"
+
+grep -q '^ Package: listlessons$' <<<"$info" || fail "package name"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")"
+grep -q "^ Version: $version\$" <<<"$info" || fail "package version is not $version"
+grep -q '^ Section: education$' <<<"$info" || fail "package section"
+grep -q '^ Description: .' <<<"$info" || fail "package description"
+# Depends comes from the programs themselves (dpkg-shlibdeps): the C library always, the C++
+# library when the programs load it rather than carry it built in.
+depends="$(sed -n 's/^ Depends: //p' <<<"$info")"
+libraries=(libc6)
+if readelf -d "$build_dir/bin/spherevol" | grep -q 'NEEDED.*libstdc++'; then
+    libraries+=(libstdc++6)
+fi
+for library in "${libraries[@]}"; do
+    grep -q "\\b$library (>= " <<<"$depends" || fail "Depends lacks $library: '$depends'"
+done
+for program in "${programs[@]}"; do
+    grep -qx "./usr/bin/$program" <<<"$contents" || fail "package lacks /usr/bin/$program"
+    grep -qx "./usr/share/man/man1/$program.1.gz" <<<"$contents" \
+        || fail "package lacks /usr/share/man/man1/$program.1.gz"
+done
+grep -qx "./usr/share/man/man7/$shared_page.7.gz" <<<"$contents" \
+    || fail "package lacks /usr/share/man/man7/$shared_page.7.gz"
+count() { grep -c "$1" <<<"$contents" || true; }
+echo "package holds $(count '^\./usr/bin/.') programs and $(count '^\./usr/share/man/man1/.') section 1 pages"
+[ "$(count '^\./usr/bin/.')" -eq ${#programs[@]} ] || fail "package holds other programs too"
+
+if [ "$failures" -gt 0 ]; then
+    echo "check_package: $failures failed" >&2
+    exit 1
+fi
+echo "check_package: all passed"

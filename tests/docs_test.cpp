@@ -1,0 +1,505 @@
+// The documentation shows real sessions: every example in a manual page's EXAMPLES section and
+// every short session in the README's table of programs is run against the built program, and a
+// case fails as soon as the program prints something other than what the page shows. The forms
+// the examples are written in are described in man/README.md.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "program_paths.h"
+#include "transcript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path manualFolder = MANUAL_DIR;
+const fs::path readmeFile = README_FILE;
+
+std::vector<std::string> builtPrograms()
+{
+    std::vector<std::string> names;
+    for (const auto& [name, path] : programPaths)
+        names.push_back(name);
+    return names;
+}
+
+bool isBuilt(std::string_view name)
+{
+    return std::any_of(programPaths.begin(), programPaths.end(),
+        [name](const auto& entry) { return entry.first == name; });
+}
+
+// The file's lines without their line ends; an empty list when it cannot be read.
+std::vector<std::string> fileLines(const fs::path& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// Text as a page shows it: each character with the font it is set in: 'R' roman, 'B' bold, 'I'
+// italic, 'K' bold italic.
+struct Shown {
+    std::string text;
+    std::string fonts;
+
+    void add(char c, char font)
+    {
+        text += c;
+        fonts += font;
+    }
+};
+
+// What an example shows the program printing: text, and placeholders (in italics on the page)
+// for what differs from run to run, such as an address. The same placeholder stands for the same
+// text wherever it appears.
+struct ShownPart {
+    std::string text;
+    bool placeholder = false;
+};
+
+struct Example {
+    int line = 0;          // where the example starts in its page
+    std::string program;
+    std::string input;
+    std::vector<ShownPart> output;
+
+    void show(const std::string& text, bool placeholder = false)
+    {
+        if (!placeholder && !output.empty() && !output.back().placeholder)
+            output.back().text += text;
+        else
+            output.push_back({text, placeholder});
+    }
+};
+
+// The roff escapes that examples may use, and the characters they stand for.
+constexpr std::pair<std::string_view, char> namedCharacters[] = {
+    {"aq", '\''}, {"dq", '"'}, {"rs", '\\'}, {"ti", '~'}, {"ha", '^'}, {"ga", '`'},
+};
+
+// Decodes one text line of an example into shown; a non-empty result says what could not be
+// decoded.
+std::string decodeRoff(std::string_view line, char& font, char& previousFont, Shown& shown)
+{
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line[at] != '\\') {
+            shown.add(line[at], font);
+            continue;
+        }
+        if (++at == line.size())
+            return "a backslash ends the line";
+        char escape = line[at];
+        if (escape == 'f' && at + 1 < line.size()) {
+            char next = line[++at];
+            if (next == '(' && line.substr(at + 1, 2) == "BI") {
+                next = 'K';
+                at += 2;
+            }
+            if (next != 'B' && next != 'I' && next != 'K' && next != 'R' && next != 'P')
+                return std::string("unknown font \\f") + next;
+            char chosen = next == 'P' ? previousFont : next;
+            previousFont = font;
+            font = chosen;
+        } else if (escape == '-') {
+            shown.add('-', font);
+        } else if (escape == 'e') {
+            shown.add('\\', font);
+        } else if (escape == ' ') {
+            shown.add(' ', font);
+        } else if (escape == '&') {
+            // zero width: protects a trailing blank or a leading dot
+        } else if (escape == '(' && at + 2 < line.size()) {
+            std::string_view name = line.substr(at + 1, 2);
+            auto known = std::find_if(std::begin(namedCharacters), std::end(namedCharacters),
+                [name](const auto& entry) { return entry.first == name; });
+            if (known == std::end(namedCharacters))
+                return "unknown character \\(" + std::string(name);
+            shown.add(known->second, font);
+            at += 2;
+        } else {
+            return std::string("unknown escape \\") + escape;
+        }
+    }
+    return "";
+}
+
+// The bytes printf makes of its format: the escapes \n, \t, \r, \\ and %%.
+std::string decodePrintf(std::string_view format, std::string& problem)
+{
+    std::string bytes;
+    for (std::size_t at = 0; at < format.size(); ++at) {
+        char c = format[at];
+        if ((c != '\\' && c != '%') || at + 1 == format.size()) {
+            if (c == '\\' || c == '%')
+                problem = "printf format ends in an escape";
+            bytes += c;
+            continue;
+        }
+        char next = format[++at];
+        if (c == '%' && next == '%')
+            bytes += '%';
+        else if (c == '\\' && next == 'n')
+            bytes += '\n';
+        else if (c == '\\' && next == 't')
+            bytes += '\t';
+        else if (c == '\\' && next == 'r')
+            bytes += '\r';
+        else if (c == '\\' && next == '\\')
+            bytes += '\\';
+        else
+            problem = std::string("printf escape not understood: ") + c + next;
+    }
+    return bytes;
+}
+
+// The command line "$ command", the command in bold: either a program alone (a session at the
+// terminal) or "printf '...' | program" (a session fed from a pipe).
+std::string readCommand(const Shown& shown, Example& example, bool& piped)
+{
+    const std::string& text = shown.text;
+    if (!startsWith(text, "$ ") || text.size() == 2)
+        return "the example does not begin with \"$ \" and a command";
+    if (shown.fonts.substr(2) != std::string(text.size() - 2, 'B'))
+        return "the command is not all in bold";
+    std::string command = text.substr(2);
+    std::string_view opening = "printf '";
+    std::size_t pipe = command.find("' | ");
+    piped = startsWith(command, opening) && pipe != std::string::npos;
+    if (!piped) {
+        example.program = command;
+    } else {
+        std::string problem;
+        example.input = decodePrintf(
+            std::string_view(command).substr(opening.size(), pipe - opening.size()), problem);
+        example.program = command.substr(pipe + 4);
+        if (!problem.empty())
+            return problem;
+    }
+    if (example.program.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
+        return "the command is neither a program alone nor printf '...' | program";
+    return "";
+}
+
+// The screen after the command, up to the shell's prompt that comes back at its end. In a
+// session at the terminal, bold text is typed and ended with Enter (the line end shown after it
+// is the terminal's echo, not output), and bold italic text is a key pressed without Enter, which
+// the program echoes itself. Italic text is a placeholder in what the program prints.
+std::string readScreen(const Shown& screen, bool piped, Example& example)
+{
+    std::size_t end = screen.text.size();
+    if (end == 0 || screen.text[end - 1] != '$')
+        return "the example does not end with the shell's prompt \"$\"";
+    --end;
+    for (std::size_t at = 0; at < end;) {
+        char font = screen.fonts[at];
+        std::size_t runEnd = at;
+        while (runEnd < end && screen.fonts[runEnd] == font)
+            ++runEnd;
+        std::string run = screen.text.substr(at, runEnd - at);
+        if ((font == 'B' || font == 'K') && piped)
+            return "a piped example shows typed text";
+        if (font == 'R' || font == 'I') {
+            example.show(run, font == 'I');
+        } else if (font == 'K') {
+            example.input += run;
+            example.show(run);
+        } else {
+            if (runEnd >= end || screen.text[runEnd] != '\n')
+                return "typed text \"" + run + "\" is not followed by the Enter key";
+            example.input += run + '\n';
+            ++runEnd;
+        }
+        at = runEnd;
+    }
+    return "";
+}
+
+// One .EX block: its lines without comments, decoded.
+std::string readExample(const std::vector<std::string>& block, Example& example)
+{
+    char font = 'R';
+    char previousFont = 'R';
+    Shown command;
+    Shown screen;
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        const std::string& line = block[i];
+        if (startsWith(line, ".") || startsWith(line, "'"))
+            return "a request inside the example: " + line;
+        Shown& into = i == 0 ? command : screen;
+        if (i > 1)
+            screen.add('\n', 'R');
+        std::string problem = decodeRoff(line, font, previousFont, into);
+        if (!problem.empty())
+            return problem;
+    }
+    bool piped = false;
+    std::string problem = readCommand(command, example, piped);
+    return problem.empty() ? readScreen(screen, piped, example) : problem;
+}
+
+struct Manual {
+    std::vector<std::string> sections;   // the .SH headings in order
+    std::string nameLine;                // the line after .SH NAME
+    std::vector<Example> examples;
+    std::vector<std::string> problems;   // examples that could not be read, with their lines
+};
+
+Manual readManual(const fs::path& page)
+{
+    Manual manual;
+    std::vector<std::string> lines = fileLines(page);
+    bool inExamples = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (startsWith(line, ".SH ")) {
+            std::string heading = line.substr(4);
+            heading.erase(std::remove(heading.begin(), heading.end(), '"'), heading.end());
+            manual.sections.push_back(heading);
+            inExamples = heading == "EXAMPLES";
+            if (heading == "NAME" && i + 1 < lines.size())
+                manual.nameLine = lines[i + 1];
+            continue;
+        }
+        if (!inExamples || line != ".EX")
+            continue;
+        Example example;
+        example.line = static_cast<int>(i + 1);
+        std::vector<std::string> block;
+        while (++i < lines.size() && lines[i] != ".EE")
+            if (!startsWith(lines[i], ".\\\""))
+                block.push_back(lines[i]);
+        std::string problem = readExample(block, example);
+        if (problem.empty())
+            manual.examples.push_back(example);
+        else
+            manual.problems.push_back("line " + std::to_string(example.line) + ": " + problem);
+    }
+    return manual;
+}
+
+// Whether output is what the example shows, each placeholder standing for the non-empty rest of
+// its line, the same text wherever the same placeholder appears.
+bool matchesShown(std::string_view output, const std::vector<ShownPart>& shown)
+{
+    std::vector<std::pair<std::string, std::string_view>> bound;
+    std::size_t at = 0;
+    for (const ShownPart& part : shown) {
+        if (!part.placeholder) {
+            if (output.substr(at, part.text.size()) != part.text)
+                return false;
+            at += part.text.size();
+            continue;
+        }
+        std::size_t stop = std::min(output.find('\n', at), output.size());
+        if (stop == at)
+            return false;
+        std::string_view value = output.substr(at, stop - at);
+        auto earlier = std::find_if(bound.begin(), bound.end(), [&](const auto& b) { return b.first == part.text; });
+        if (earlier != bound.end() && earlier->second != value)
+            return false;
+        bound.emplace_back(part.text, value);
+        at = stop;
+    }
+    return at == output.size();
+}
+
+void checkExample(const Example& example)
+{
+    bool exact = std::none_of(example.output.begin(), example.output.end(), [](const ShownPart& part) { return part.placeholder; });
+    if (exact) {
+        std::string output = example.output.empty() ? "" : example.output.front().text;
+        checkTranscript({"example", example.program, example.input, output});
+        return;
+    }
+    RunResult result = runProgram(example.program, example.input);
+    EXPECT_EQ(describeEnd(result), "exit 0") << "stderr: " << result.err;
+    EXPECT_EQ(result.err, "");
+    std::string shown;
+    for (const ShownPart& part : example.output)
+        shown += part.placeholder ? "<" + part.text + ">" : part.text;
+    EXPECT_TRUE(matchesShown(result.out, example.output))
+        << "the output \"" << escaped(result.out) << "\" is not what the page shows, \"" << escaped(shown) << '"';
+}
+
+void checkExamples(const Manual& manual, std::string_view page)
+{
+    for (const std::string& problem : manual.problems)
+        ADD_FAILURE() << page << ": " << problem;
+    for (const Example& example : manual.examples) {
+        SCOPED_TRACE(std::string(page) + ", the example at line " + std::to_string(example.line));
+        if (!isBuilt(example.program))
+            ADD_FAILURE() << "the example runs " << example.program << ", which is not built";
+        else
+            checkExample(example);
+    }
+}
+
+struct ProgramName {
+    std::string operator()(const testing::TestParamInfo<std::string>& info) const { return info.param; }
+};
+
+class ManualPage : public testing::TestWithParam<std::string> {};
+
+// Each program's page has the sections a reader looks for, and its examples are what the program
+// really prints.
+TEST_P(ManualPage, ShowsWhatTheProgramDoes)
+{
+    const std::string& program = GetParam();
+    fs::path page = manualFolder / (program + ".1");
+    ASSERT_TRUE(fs::exists(page)) << "no manual page " << page;
+    Manual manual = readManual(page);
+    const std::vector<std::string> expected = {"NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "EXAMPLES", "SEE ALSO"};
+    EXPECT_EQ(manual.sections, expected) << "the sections of " << page;
+    EXPECT_TRUE(startsWith(manual.nameLine, program + " \\- ")) << "NAME line: " << manual.nameLine;
+    EXPECT_FALSE(manual.examples.empty() && manual.problems.empty()) << page << " shows no example";
+    for (const Example& example : manual.examples)
+        EXPECT_EQ(example.program, program) << "the example at line " << example.line << " runs another program";
+    checkExamples(manual, page.filename().string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Docs, ManualPage, testing::ValuesIn(builtPrograms()), ProgramName());
+
+TEST(Docs, InputRulesPageShowsRealSessions)
+{
+    fs::path page = manualFolder / "listlessons-input.7";
+    ASSERT_TRUE(fs::exists(page));
+    Manual manual = readManual(page);
+    EXPECT_FALSE(manual.examples.empty());
+    checkExamples(manual, page.filename().string());
+}
+
+// A page or a README row for a program that the build does not make has drifted as surely as a
+// wrong example.
+TEST(Docs, EveryPageIsForABuiltProgram)
+{
+    for (const auto& entry : fs::directory_iterator(manualFolder)) {
+        bool programPage = entry.path().extension() == ".1";
+        EXPECT_TRUE(!programPage || isBuilt(entry.path().stem().string()))
+            << entry.path() << " documents no built program";
+    }
+}
+
+// The README's table of programs: one row per program, "| `name` | what it shows | session |".
+struct ReadmeRow {
+    std::string program;
+    std::string session;
+};
+
+std::vector<std::string> tableCells(const std::string& row)
+{
+    std::vector<std::string> cells;
+    std::stringstream stream(row);
+    for (std::string cell; std::getline(stream, cell, '|');) {
+        std::size_t first = cell.find_first_not_of(' ');
+        std::size_t last = cell.find_last_not_of(' ');
+        cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+    }
+    return cells;
+}
+
+std::vector<ReadmeRow> readmeRows()
+{
+    std::vector<ReadmeRow> rows;
+    bool inSection = false;
+    for (const std::string& line : fileLines(readmeFile)) {
+        if (startsWith(line, "## "))
+            inSection = line == "## The programs";
+        if (!inSection || !startsWith(line, "| `"))
+            continue;
+        std::vector<std::string> cells = tableCells(line);
+        if (cells.size() < 4 || cells[1].size() < 3)
+            continue;
+        rows.push_back({cells[1].substr(1, cells[1].size() - 2), cells[3]});
+    }
+    return rows;
+}
+
+std::vector<std::string> codeSpans(const std::string& text)
+{
+    std::vector<std::string> spans;
+    for (std::size_t open = text.find('`'); open != std::string::npos;) {
+        std::size_t close = text.find('`', open + 1);
+        if (close == std::string::npos)
+            break;
+        spans.push_back(text.substr(open + 1, close - open - 1));
+        open = text.find('`', close + 1);
+    }
+    return spans;
+}
+
+// A line as the README shows it: tabs as blanks, no blanks at either end.
+std::string asShownInTable(std::string line)
+{
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    line.erase(line.find_last_not_of(' ') + 1);
+    line.erase(0, line.find_first_not_of(' '));
+    return line;
+}
+
+// Whether a printed line ends with the claimed text, taken as whole words. A line may begin with
+// a prompt that the answer from a pipe does not end, as it does at a terminal.
+bool lineEndsWith(std::string line, const std::string& claimed)
+{
+    line = asShownInTable(line);
+    if (claimed.empty() || line.size() < claimed.size())
+        return false;
+    std::size_t start = line.size() - claimed.size();
+    return line.compare(start, claimed.size(), claimed) == 0 && (start == 0 || line[start - 1] == ' ');
+}
+
+class ReadmeSession : public testing::TestWithParam<std::string> {};
+
+// The short session: the quoted lines are typed, each ended with Enter, and the last quoted text
+// is how a line the program prints ends.
+TEST_P(ReadmeSession, ShowsWhatTheProgramDoes)
+{
+    const std::string& program = GetParam();
+    std::vector<ReadmeRow> rows = readmeRows();
+    auto row = std::find_if(rows.begin(), rows.end(), [&](const ReadmeRow& r) { return r.program == program; });
+    ASSERT_NE(row, rows.end()) << "README's table of programs has no row for " << program;
+    std::vector<std::string> spans = codeSpans(row->session);
+    ASSERT_FALSE(spans.empty()) << "the session names no line the program prints: " << row->session;
+    std::string input;
+    for (std::size_t i = 0; i + 1 < spans.size(); ++i)
+        input += spans[i] + '\n';
+    std::string claimed = asShownInTable(spans.back());
+
+    RunResult result = runProgram(program, input);
+    SCOPED_TRACE(program + " with input \"" + escaped(input) + "\"");
+    EXPECT_EQ(describeEnd(result), "exit 0") << "stderr: " << result.err;
+    EXPECT_EQ(result.err, "");
+    std::stringstream output(result.out);
+    bool found = false;
+    for (std::string line; !found && std::getline(output, line);)
+        found = lineEndsWith(line, claimed);
+    EXPECT_TRUE(found) << "no line ending in \"" << claimed << "\" in the output \"" << escaped(result.out) << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(Docs, ReadmeSession, testing::ValuesIn(builtPrograms()), ProgramName());
+
+TEST(Docs, EveryReadmeRowIsForABuiltProgramOnce)
+{
+    std::vector<std::string> seen;
+    for (const ReadmeRow& row : readmeRows()) {
+        EXPECT_TRUE(isBuilt(row.program)) << "README row for " << row.program << ", which is not built";
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), row.program), 0) << "README has two rows for " << row.program;
+        seen.push_back(row.program);
+    }
+}
+
+}  // namespace
