@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -16,14 +17,28 @@ constexpr std::size_t bufferSize = std::size_t{1} << 16;
 // A number longer than this is not read as one: it is reported out of range.
 constexpr std::size_t longestNumber = 512;
 
+// How far past that length a number is looked at, so that a window's end never cuts an exponent
+// ("e+5") in two and leaves its tail for the next read.
+constexpr std::size_t numberLookahead = 3;
+
 struct InputBuffer {
-    std::string bytes = std::string(bufferSize, '\0');
+    std::string bytes;      // sized by the first fill(), so a program that cannot have it can say so
     std::size_t start = 0;  // next unread byte
     std::size_t end = 0;    // one past the last buffered byte
     bool ended = false;     // the source has nothing more to give
 };
 
 InputBuffer input;
+
+// Sizes the buffer; memory that cannot be had ends the program as a node's would.
+void resizeBuffer(std::size_t size)
+{
+    try {
+        input.bytes.resize(size);
+    } catch (const std::bad_alloc&) {
+        exitOutOfMemory();
+    }
+}
 
 // Reads more from standard input after what is buffered. Returns false at end of input.
 bool fill()
@@ -36,7 +51,7 @@ bool fill()
         input.start = 0;
     }
     if (input.bytes.size() < input.end + bufferSize / 2)
-        input.bytes.resize(input.end + bufferSize);
+        resizeBuffer(input.end + bufferSize);
     // The flush rule: everything printed is on the screen before the program waits.
     if (!inputWaiting(0))
         std::fflush(stdout);
@@ -64,33 +79,42 @@ std::string_view tokenAhead(std::size_t limit)
     }
 }
 
-// What the person typed, for a note: at most 40 characters, unprintable ones escaped.
-std::string quoted(std::string_view text)
+// What the person typed, for a note: at most 40 characters, unprintable ones escaped. Kept in
+// the record itself, so a note needs no memory even when memory has run out.
+struct Quoted {
+    static constexpr std::size_t shown = 40;
+    char text[2 + 4 * shown + 3 + 1];  // quotes, each character escaped at worst, "...", end
+};
+
+Quoted quoted(std::string_view text)
 {
-    constexpr std::size_t shown = 40;
-    std::string result = "\"";
-    for (std::size_t i = 0; i < text.size() && i < shown; ++i) {
+    Quoted result{};
+    std::size_t length = 0;
+    auto add = [&](const char* part) {
+        for (; *part != '\0'; ++part)
+            result.text[length++] = *part;
+    };
+    add("\"");
+    for (std::size_t i = 0; i < text.size() && i < Quoted::shown; ++i) {
         auto c = static_cast<unsigned char>(text[i]);
-        if (c == '"' || c == '\\') {
-            result += '\\';
-            result += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7f) {
-            result += static_cast<char>(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            result += escaped;
-        }
+        char shownCharacter[8] = {static_cast<char>(c), '\0'};
+        if (c == '"' || c == '\\')
+            std::snprintf(shownCharacter, sizeof shownCharacter, "\\%c", c);
+        else if (c < 0x20 || c >= 0x7f)
+            std::snprintf(shownCharacter, sizeof shownCharacter, "\\x%02X", c);
+        add(shownCharacter);
     }
-    if (text.size() > shown)
-        result += "...";
-    return result + '"';
+    if (text.size() > Quoted::shown)
+        add("...");
+    add("\"");
+    result.text[length] = '\0';
+    return result;
 }
 
 // Reports the word at the read position, then drops the rest of its line.
 void rejectInput(const char* problem, const char* expected)
 {
-    note("%s %s; expected %s", quoted(tokenAhead(longestNumber)).c_str(), problem, expected);
+    note("%s %s; expected %s", quoted(tokenAhead(longestNumber)).text, problem, expected);
     dropRestOfLine();
 }
 
@@ -121,14 +145,13 @@ enum class Parsed { number, malformed, outOfRange };
 template <typename Number, typename... Format>
 Parsed parseNumberAhead(Number& value, Format... format)
 {
-    std::string_view token = tokenAhead(longestNumber);
+    std::string_view token = tokenAhead(longestNumber + numberLookahead);
     const char* first = token.data();
     const char* last = first + token.size();
     auto [stop, error] = std::from_chars(afterPlusSign(first, last), last, value, format...);
     if (error == std::errc::invalid_argument)
         return Parsed::malformed;
-    // A number that fills the whole window may go on past it: too long to be in range.
-    if (error == std::errc::result_out_of_range || (stop == last && token.size() == longestNumber))
+    if (error == std::errc::result_out_of_range || static_cast<std::size_t>(stop - first) >= longestNumber)
         return Parsed::outOfRange;
     input.start += static_cast<std::size_t>(stop - first);
     return Parsed::number;

@@ -1,0 +1,499 @@
+#include "reference.h"
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "harness.h"
+#include "input.h"
+#include "key.h"
+
+namespace {
+
+// A number token longer than this is reported out of range rather than read.
+constexpr std::size_t longestNumber = 512;
+
+// How far into a token the layer looks for a number. A nan(...) whose closing bracket lies past
+// it is read as nan alone, the brackets left for the next read.
+constexpr std::size_t numberWindow = longestNumber + 3;
+
+bool isBlankChar(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool isDigitChar(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::size_t digitsAt(std::string_view text, std::size_t at)
+{
+    std::size_t count = 0;
+    while (at + count < text.size() && isDigitChar(text[at + count]))
+        ++count;
+    return count;
+}
+
+void skipBlanks(Reference& reference)
+{
+    while (!reference.rest.empty() && isBlankChar(reference.rest.front()))
+        reference.rest.remove_prefix(1);
+}
+
+void dropLine(Reference& reference)
+{
+    std::size_t lineEnd = reference.rest.find('\n');
+    reference.rest.remove_prefix(lineEnd == std::string_view::npos ? reference.rest.size() : lineEnd + 1);
+}
+
+// A note, and the rest of the line dropped.
+void reject(Reference& reference)
+{
+    ++reference.notes;
+    dropLine(reference);
+}
+
+bool startsWithWord(std::string_view text, const char* word)
+{
+    std::size_t length = std::strlen(word);
+    if (text.size() < length)
+        return false;
+    for (std::size_t i = 0; i < length; ++i)
+        if ((text[i] | 0x20) != word[i])
+            return false;
+    return true;
+}
+
+// The length of the number literal at the start of text, 0 when there is none: an optional
+// minus, digits with an optional point (at least one digit on either side), an optional complete
+// exponent; with words, also inf, infinity, nan and nan(letters digits underscores).
+std::size_t literalLength(std::string_view text, bool words, bool& isWord)
+{
+    std::size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
+    isWord = false;
+    if (words) {
+        std::string_view tail = text.substr(at);
+        isWord = true;
+        if (startsWithWord(tail, "infinity"))
+            return at + 8;
+        if (startsWithWord(tail, "inf"))
+            return at + 3;
+        if (startsWithWord(tail, "nan")) {
+            std::size_t close = at + 3;
+            if (close < text.size() && text[close] == '(') {
+                std::size_t inside = close + 1;
+                while (inside < text.size()
+                    && (std::isalnum(static_cast<unsigned char>(text[inside])) || text[inside] == '_'))
+                    ++inside;
+                if (inside < text.size() && inside < numberWindow && text[inside] == ')')
+                    return inside + 1;
+            }
+            return at + 3;
+        }
+        isWord = false;
+    }
+    std::size_t whole = digitsAt(text, at);
+    at += whole;
+    if (at < text.size() && text[at] == '.') {
+        std::size_t fraction = digitsAt(text, at + 1);
+        if (whole == 0 && fraction == 0)
+            return 0;
+        at += 1 + fraction;
+    } else if (whole == 0) {
+        return 0;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        std::size_t exponent = at + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
+            ++exponent;
+        std::size_t digits = digitsAt(text, exponent);
+        if (digits > 0)
+            at = exponent + digits;
+    }
+    return at;
+}
+
+bool mantissaHasNonZero(std::string_view literal)
+{
+    for (char c : literal) {
+        if (c == 'e' || c == 'E')
+            return false;
+        if (c >= '1' && c <= '9')
+            return true;
+    }
+    return false;
+}
+
+enum class Parsed { number, malformed, outOfRange };
+
+// The floating-point number at the start of the rest, taken when it is read.
+template <typename Number>
+Parsed numberAhead(Reference& reference, bool words, Number& value)
+{
+    std::string_view rest = reference.rest;
+    std::size_t start = rest.size() >= 2 && rest[0] == '+' && (isDigitChar(rest[1]) || rest[1] == '.') ? 1 : 0;
+    bool isWord = false;
+    std::size_t length = literalLength(rest.substr(start), words, isWord);
+    if (length == 0)
+        return Parsed::malformed;
+    if (start + length >= longestNumber)
+        return Parsed::outOfRange;
+    std::string literal(rest.substr(start, length));
+    if constexpr (sizeof(Number) == sizeof(float))
+        value = std::strtof(literal.c_str(), nullptr);
+    else
+        value = std::strtod(literal.c_str(), nullptr);
+    if (!isWord && (std::isinf(value) || (value == 0 && mantissaHasNonZero(literal))))
+        return Parsed::outOfRange;
+    reference.rest.remove_prefix(start + length);
+    return Parsed::number;
+}
+
+void readInteger(Reference& reference, Outcome& outcome)
+{
+    for (;;) {
+        skipBlanks(reference);
+        if (reference.rest.empty()) {
+            outcome.ended = true;
+            return;
+        }
+        std::string_view rest = reference.rest;
+        std::size_t sign = rest[0] == '-' || rest[0] == '+' ? 1 : 0;
+        std::size_t end = sign + digitsAt(rest, sign);
+        if (end == sign || end >= longestNumber) {
+            reject(reference);
+            continue;
+        }
+        long long value = std::strtoll(std::string(rest.substr(0, end)).c_str(), nullptr, 10);
+        if (value < INT_MIN || value > INT_MAX) {
+            reject(reference);
+            continue;
+        }
+        outcome.integer = value;
+        reference.rest.remove_prefix(end);
+        return;
+    }
+}
+
+// Keeps what fits in the buffer; a note when something did not.
+void storeText(Reference& reference, std::string_view text, std::size_t capacity, Outcome& outcome)
+{
+    outcome.text = text.substr(0, capacity - 1);
+    if (text.size() > capacity - 1)
+        ++reference.notes;
+}
+
+void readWord(Reference& reference, std::size_t capacity, Outcome& outcome)
+{
+    skipBlanks(reference);
+    if (reference.rest.empty()) {
+        outcome.ended = true;
+        return;
+    }
+    std::size_t end = 0;
+    while (end < reference.rest.size() && !isBlankChar(reference.rest[end]))
+        ++end;
+    storeText(reference, reference.rest.substr(0, end), capacity, outcome);
+    reference.rest.remove_prefix(end);
+}
+
+void readLine(Reference& reference, std::size_t capacity, Outcome& outcome)
+{
+    if (reference.rest.empty()) {
+        outcome.ended = true;
+        return;
+    }
+    std::size_t lineEnd = reference.rest.find('\n');
+    std::string_view line = reference.rest.substr(0, lineEnd);
+    // CR LF ends a line as LF does; a CR anywhere else is text.
+    if (lineEnd != std::string_view::npos && !line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    storeText(reference, line, capacity, outcome);
+    dropLine(reference);
+}
+
+void readFloats(Reference& reference, char separator, Outcome& outcome)
+{
+    int index = 0;
+    while (index < 3) {
+        skipBlanks(reference);
+        if (reference.rest.empty()) {
+            outcome.ended = true;
+            return;
+        }
+        float value = 0;
+        if (numberAhead(reference, true, value) != Parsed::number) {
+            reject(reference);
+            index = 0;
+            continue;
+        }
+        outcome.floats[index++] = value;
+        if (index == 3)
+            return;
+        if (reference.rest.empty()) {
+            outcome.ended = true;
+            return;
+        }
+        if (reference.rest[0] != separator) {
+            reject(reference);
+            index = 0;
+            continue;
+        }
+        reference.rest.remove_prefix(1);
+    }
+}
+
+void readReal(Reference& reference, Outcome& outcome)
+{
+    for (;;) {
+        skipBlanks(reference);
+        if (reference.rest.empty()) {
+            outcome.ended = true;
+            return;
+        }
+        std::string_view rest = reference.rest;
+        std::size_t digitAt = rest[0] == '+' || rest[0] == '-' ? 1 : 0;
+        bool decimal = rest.size() > digitAt && (isDigitChar(rest[digitAt]) || rest[digitAt] == '.');
+        if (decimal && numberAhead(reference, false, outcome.real) == Parsed::number)
+            return;
+        reject(reference);
+    }
+}
+
+void readKey(Reference& reference, Outcome& outcome)
+{
+    for (;;) {
+        if (reference.rest.empty()) {
+            outcome.ended = true;
+            return;
+        }
+        char c = reference.rest[0];
+        reference.rest.remove_prefix(1);
+        if (c == '\n' || c == '\r')
+            continue;
+        outcome.text = std::string(1, c);
+        if (c >= 0x20 && c < 0x7f)
+            outcome.echo = outcome.text;
+        return;
+    }
+}
+
+bool sameFloat(double expected, double actual)
+{
+    if (std::isnan(expected) || std::isnan(actual))
+        return std::isnan(expected) && std::isnan(actual) && std::signbit(expected) == std::signbit(actual);
+    return expected == actual && std::signbit(expected) == std::signbit(actual);
+}
+
+// A word or line buffer holds the expected text followed by its terminator.
+bool bufferHolds(const std::string& buffer, const std::string& text)
+{
+    return text.size() < buffer.size() && buffer.compare(0, text.size(), text) == 0 && buffer[text.size()] == '\0';
+}
+
+bool sameOutcome(const ReadRequest& request, const Outcome& expected, const Outcome& actual)
+{
+    if (expected.ended != actual.ended || expected.echo != actual.echo)
+        return false;
+    if (expected.ended)
+        return true;
+    switch (request.kind) {
+    case Read::integer:
+        return expected.integer == actual.integer;
+    case Read::word:
+    case Read::line:
+        return bufferHolds(actual.text, expected.text);
+    case Read::character:
+    case Read::key:
+        return expected.text == actual.text;
+    case Read::floats:
+        for (int i = 0; i < 3; ++i)
+            if (!sameFloat(expected.floats[i], actual.floats[i]))
+                return false;
+        return true;
+    case Read::real:
+        return sameFloat(expected.real, actual.real);
+    case Read::discard:
+        return true;
+    }
+    return false;
+}
+
+std::string describe(const ReadRequest& request, const Outcome& outcome)
+{
+    if (outcome.ended)
+        return "end of input";
+    std::string echo = outcome.echo.empty() ? "" : " echo \"" + shown(outcome.echo) + "\"";
+    switch (request.kind) {
+    case Read::integer:
+        return std::to_string(outcome.integer) + echo;
+    case Read::word:
+    case Read::line:
+    case Read::character:
+    case Read::key:
+        return "\"" + shown(outcome.text) + "\"" + echo;
+    case Read::floats:
+        return std::to_string(outcome.floats[0]) + ", " + std::to_string(outcome.floats[1]) + ", "
+            + std::to_string(outcome.floats[2]) + echo;
+    case Read::real:
+        return std::to_string(outcome.real) + echo;
+    case Read::discard:
+        return "(discarded)" + echo;
+    }
+    return "?";
+}
+
+}  // namespace
+
+const char* readName(Read kind)
+{
+    switch (kind) {
+    case Read::integer: return "integer";
+    case Read::word: return "word";
+    case Read::line: return "line";
+    case Read::character: return "character";
+    case Read::floats: return "three floats";
+    case Read::real: return "real";
+    case Read::key: return "key";
+    case Read::discard: return "discard";
+    }
+    return "?";
+}
+
+Outcome referenceRead(Reference& reference, const ReadRequest& request)
+{
+    Outcome outcome;
+    switch (request.kind) {
+    case Read::integer:
+        readInteger(reference, outcome);
+        break;
+    case Read::word:
+        readWord(reference, request.capacity, outcome);
+        break;
+    case Read::line:
+        readLine(reference, request.capacity, outcome);
+        break;
+    case Read::character:
+        outcome.ended = reference.rest.empty();
+        if (!outcome.ended) {
+            outcome.text = std::string(1, reference.rest[0]);
+            reference.rest.remove_prefix(1);
+        }
+        break;
+    case Read::floats:
+        readFloats(reference, request.separator, outcome);
+        break;
+    case Read::real:
+        readReal(reference, outcome);
+        break;
+    case Read::key:
+        readKey(reference, outcome);
+        break;
+    case Read::discard:
+        outcome.ended = reference.rest.empty();
+        dropLine(reference);
+        break;
+    }
+    return outcome;
+}
+
+Outcome layerRead(const ReadRequest& request)
+{
+    Outcome outcome;
+    // Word and line buffers are exactly their capacity, so a write past the end is caught.
+    std::unique_ptr<char[]> buffer;
+    if (request.kind == Read::word || request.kind == Read::line) {
+        buffer = std::make_unique<char[]>(request.capacity);
+        std::memset(buffer.get(), 0x5A, request.capacity);
+    }
+    switch (request.kind) {
+    case Read::integer:
+        if (auto value = readIntOrEnd())
+            outcome.integer = *value;
+        else
+            outcome.ended = true;
+        break;
+    case Read::word:
+        outcome.ended = !readWordOrEnd(buffer.get(), request.capacity, "word");
+        outcome.text.assign(buffer.get(), request.capacity);
+        break;
+    case Read::line:
+        outcome.ended = !readLineOrEnd(buffer.get(), request.capacity, "line");
+        outcome.text.assign(buffer.get(), request.capacity);
+        break;
+    case Read::character:
+        if (auto c = readCharOrEnd())
+            outcome.text = std::string(1, *c);
+        else
+            outcome.ended = true;
+        break;
+    case Read::floats:
+        outcome.ended = !readFloatsOrEnd(outcome.floats, 3, request.separator, "three numbers");
+        break;
+    case Read::real:
+        if (auto value = readDoubleOrEnd())
+            outcome.real = *value;
+        else
+            outcome.ended = true;
+        break;
+    case Read::key:
+        if (auto key = readKeyEchoOrEnd())
+            outcome.text = std::string(1, *key);
+        else
+            outcome.ended = true;
+        break;
+    case Read::discard:
+        outcome.ended = unreadInput().empty();
+        discardPendingInput();
+        break;
+    }
+    outcome.echo = takeStandardOutput();
+    return outcome;
+}
+
+// Both sides hold the same bytes and only ever take from the front, so equal lengths mean equal
+// rests unless the layer changed its bytes; the next few bytes are compared for that. (Comparing
+// whole rests on every read would make long inputs quadratic.)
+void checkSameRest(const Reference& reference, const char* when, Read kind)
+{
+    constexpr std::size_t compared = 64;
+    std::string_view unread = unreadInput();
+    if (unread.size() != reference.rest.size() || unread.substr(0, compared) != reference.rest.substr(0, compared))
+        finding("%s a %s read the unread input is \"%s\", expected \"%s\"", when, readName(kind),
+            shown(unread).c_str(), shown(reference.rest).c_str());
+}
+
+bool checkedRead(Reference& reference, const ReadRequest& request)
+{
+    checkSameRest(reference, "before", request.kind);
+    int notesBefore = reference.notes;
+    Outcome expected = referenceRead(reference, request);
+    Outcome actual = layerRead(request);
+    int notes = takeNoteCount();
+    if (!sameOutcome(request, expected, actual))
+        finding("%s read (capacity %zu) gave %s, expected %s", readName(request.kind), request.capacity,
+            describe(request, actual).c_str(), describe(request, expected).c_str());
+    if (notes != reference.notes - notesBefore)
+        finding("%s read gave %d notes, expected %d", readName(request.kind), notes, reference.notes - notesBefore);
+    checkSameRest(reference, "after", request.kind);
+    return !expected.ended;
+}
+
+void readUntilEnd(std::string_view text, const std::vector<ReadRequest>& plan)
+{
+    setCurrentInput(text);
+    useInputText(text);
+    takeNoteCount();
+    takeStandardOutput();
+    Reference reference{text};
+    // Every read that does not end takes at least one byte, so this many reads always suffice.
+    std::size_t readsLeft = text.size() + 1;
+    for (std::size_t step = 0; checkedRead(reference, plan[step % plan.size()]); ++step)
+        if (readsLeft-- == 0)
+            finding("%s reads go on without taking input", readName(plan[step % plan.size()].kind));
+    checkNothingEscaped();
+}

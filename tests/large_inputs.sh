@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The large-input cases of tests/large_test.cpp at full size: a million entries through every list
+# builder program (listmirror: 30,000, its palindrome test is quadratic by design), a million
+# enqueues with a display and 100,000 dequeues, 100,000 register records, a million shuffled tree
+# entries and 10,000 ascending ones. All run at the default 8 MiB stack limit, and the output of
+# each is checked whole. Then every case is run once more under /usr/bin/time -v for its time
+# and peak memory (whole-process figures).
+#
+# Usage: tests/large_inputs.sh       LARGE_BUILD_DIR chooses the build folder (default build-large,
+# a release build made with the default preset when it does not exist yet).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${LARGE_BUILD_DIR:-build-large}
+[ -f "$build/CMakeCache.txt" ] || cmake --preset default -B "$build" >/dev/null
+cmake --build "$build" >/dev/null
+
+inputs=$(mktemp -d)
+trap 'rm -rf "$inputs"' EXIT
+
+echo "== output checked at full size, 8 MiB stack"
+LARGE_SCALE=full LARGE_INPUT_DIR="$inputs" "$build/tests/large_tests" --gtest_brief=1
+
+echo
+echo "== time and peak memory, 8 MiB stack"
+printf '%-40s %10s %9s %11s\n' case input-MiB seconds peak-MiB
+for input in "$inputs"/*.in; do
+    case=$(basename "$input" .in)
+    program=${case%%.*}
+    report=$(mktemp)
+    (
+        ulimit -s 8192
+        /usr/bin/time -v "$build/bin/$program" <"$input" >/dev/null 2>"$report" || true
+    )
+    seconds=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$report")
+    peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$report")
+    status=$(sed -n 's/.*Exit status: //p' "$report")
+    size=$(stat -c %s "$input")
+    awk -v name="${case#*.}" -v size="$size" -v seconds="$seconds" -v peak="$peak" -v status="$status" 'BEGIN {
+        printf "%-40s %10.1f %9s %11.1f%s\n", name, size / 1048576, seconds, peak / 1024, status == 0 ? "" : "  exit " status }'
+
+    rm -f "$report"
+done
