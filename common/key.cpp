@@ -43,8 +43,10 @@ std::optional<char> keyFromTerminal(bool& single)
 
 std::optional<char> readKeyEchoOrEnd()
 {
+    // Asked once: a script of a million keys would otherwise make a million failing calls.
+    static const bool fromTerminal = isTerminal(0);
     bool single = true;
-    std::optional<char> key = isTerminal(0) ? keyFromTerminal(single) : keyFromScript();
+    std::optional<char> key = fromTerminal ? keyFromTerminal(single) : keyFromScript();
     if (key && single && isPrintable(*key))
         std::printf("%c", *key);
     return key;
