@@ -3,6 +3,11 @@
 
 #include <cstddef>
 
+// Makes standard input, output and error carry bytes unchanged (no LF turned into CR LF on the
+// way out, nor CR LF into LF on the way in), so every platform writes the same bytes. Called once
+// at start-up.
+void prepareStandardStreams();
+
 bool isTerminal(int fd);
 
 // True when a read from fd would return at once (data or end of input is already there).

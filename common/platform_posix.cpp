@@ -7,6 +7,11 @@
 
 #include "program.h"
 
+void prepareStandardStreams()
+{
+    // POSIX streams have no text mode: bytes pass unchanged already.
+}
+
 bool isTerminal(int fd)
 {
     return ::isatty(fd) == 1;

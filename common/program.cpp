@@ -52,8 +52,12 @@ static void checkStandardOutput()
 
 void watchStandardOutput()
 {
+    prepareStandardStreams();
     // A large buffer when output goes to a pipe or file: one write per 64 KiB instead of per line.
+    // The buffer is given, as the C library takes a size only with a buffer (without one it picks
+    // the device's block size, 4 KiB on a pipe).
+    static char outputBuffer[1 << 16];
     if (!isTerminal(1))
-        std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+        std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     std::atexit(checkStandardOutput);
 }

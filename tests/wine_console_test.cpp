@@ -1,0 +1,159 @@
+// The employee register's single-key menu at a Windows console, as Wine gives one to a program
+// started on a pseudo-terminal: the key is read from the console's input records, without Enter,
+// and echoed by the program. Wine draws the console screen with cursor and erase sequences and
+// moves the cursor over blanks, so what the screen shows is compared as text without those
+// sequences, blanks and CRs; the exact bytes are the pipe transcripts' business.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "transcript.h"
+
+namespace {
+
+const std::string welcome =
+    "\n Welcome to demonstration of singly linked list \n"
+    "---------------------------------------------\n"
+    "Press 1 to INSERT a node into the list       \n"
+    "Press 2 to DELETE a node from the list       \n"
+    "Press 3 to DISPLAY the list                 \n"
+    "Press 4 to SEARCH the list                   \n"
+    "Press 5 to EXIT                              \n"
+    "---------------------------------------------\n";
+const std::string choicePrompt = "\n\n>> Enter your choice: ";
+const std::string invalidChoice = "\n Invalid choice.";
+const std::string listEmpty = "\n List empty.";
+
+// The text of what was drawn: control sequences (ESC [ ... final, ESC ] ... BEL), blanks and CRs
+// left out.
+std::string drawnText(std::string_view raw)
+{
+    std::string text;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        char c = raw[i];
+        if (c == '\x1b' && i + 1 < raw.size() && raw[i + 1] == '[') {
+            for (i += 2; i < raw.size() && !(raw[i] >= 0x40 && raw[i] <= 0x7e); ++i) {
+            }
+        } else if (c == '\x1b' && i + 1 < raw.size() && raw[i + 1] == ']') {
+            for (i += 2; i < raw.size() && raw[i] != '\a'; ++i) {
+            }
+        } else if (c != ' ' && c != '\r') {
+            text += c;
+        }
+    }
+    return text;
+}
+
+class WineConsole : public testing::Test {
+protected:
+    Session session{"staffroll", Session::Console::terminal};
+
+    void SetUp() override { ASSERT_TRUE(shows(welcome + choicePrompt)); }
+
+    // Waits until the screen shows everything drawn so far followed by `text`.
+    bool shows(const std::string& text, std::chrono::milliseconds timeout = 10s)
+    {
+        shownSoFar += text;
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            if (drawnText(session.transcript()).starts_with(drawnText(shownSoFar)))
+                return true;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            // Reads whatever arrives for a moment; the text is never drawn.
+            session.expect("\x1b\x1b\x1b", 50ms);
+        }
+    }
+
+    // Sends bytes as typed at the keyboard, then waits for what they bring. Wine's console takes
+    // the terminal out of its line mode only once the program reads: a key sent earlier would be
+    // echoed by the terminal itself.
+    void typeAndSee(const std::string& bytes, const std::string& brings)
+    {
+        ASSERT_TRUE(session.waitForKeyMode(true)) << "the console never read the keyboard";
+        session.send(bytes);
+        ASSERT_TRUE(shows(brings)) << "after " << escaped(bytes) << ": " << escaped(drawnText(session.transcript()));
+    }
+
+    // Presses 5; the screen then shows exactly what was expected so far, and the program ends.
+    void exitAndCheck()
+    {
+        typeAndSee("5", "5");
+        RunResult result = session.finish(10s);
+        EXPECT_EQ(describeEnd(result), "exit 0") << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(escaped(drawnText(session.transcript())), escaped(drawnText(shownSoFar)));
+    }
+
+    std::string shownSoFar;
+};
+
+TEST_F(WineConsole, KeyActsWithoutEnterAndIsEchoed)
+{
+    typeAndSee("3", "3" + listEmpty + choicePrompt);
+    exitAndCheck();
+}
+
+TEST_F(WineConsole, TypedLinesAndKeysDoNotMix)
+{
+    // The rest of the number's line is dropped, and the line end typed after the designation is
+    // not taken as the next key.
+    const std::string block = "\n Employee Details...\n\n Emp No       : 101\n Name           : Ann Lee"
+                              "\n Designation    : Clerk\n-------------------------------------\n";
+    typeAndSee("1", "1\n Enter the Employee Number      : ");
+    typeAndSee("101 extra\r", "101 extra\nEnter the Employee name        : ");
+    typeAndSee("Ann Lee\r", "Ann Lee\nEnter the Employee Designation : ");
+    typeAndSee("Clerk\r", "Clerk\n" + choicePrompt);
+    typeAndSee("3", "3" + block + choicePrompt);
+    exitAndCheck();
+}
+
+TEST_F(WineConsole, ControlCEndsTheProgram)
+{
+    ASSERT_TRUE(session.waitForKeyMode(true)) << "the console never read the keyboard";
+    session.send("\x03");
+    RunResult result = session.finish(10s);
+    EXPECT_FALSE(result.timedOut) << "Ctrl-C did not end the program";
+    EXPECT_EQ(escaped(drawnText(session.transcript())), escaped(drawnText(shownSoFar)));
+}
+
+// Keys that are not menu choices: each press gives one message, and only a printable key shows.
+struct KeyCase {
+    const char* name;
+    std::string bytes;  // what the terminal sends for the key
+    std::string echo;
+};
+
+void PrintTo(const KeyCase& key, std::ostream* out)
+{
+    *out << key.name;
+}
+
+class WineConsoleKey : public WineConsole, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(WineConsoleKey, GivesOneInvalidChoice)
+{
+    typeAndSee(GetParam().bytes, GetParam().echo + invalidChoice + choicePrompt);
+    exitAndCheck();
+}
+
+const KeyCase otherKeys[] = {
+    {"Enter", "\r", ""},
+    {"UpArrow", "\x1b[A", ""},
+    {"F1", "\x1bOP", ""},
+    {"F5", "\x1b[15~", ""},
+    {"Backspace", "\x7f", ""},
+    {"ControlA", "\x01", ""},
+    {"LetterInUtf8", "\xc3\xa9", ""},
+    {"Letter", "x", "x"},
+    {"Zero", "0", "0"},
+    {"Six", "6", "6"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, WineConsoleKey, testing::ValuesIn(otherKeys),
+    [](const testing::TestParamInfo<KeyCase>& key) { return std::string(key.param.name); });
+
+}  // namespace
