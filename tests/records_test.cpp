@@ -40,8 +40,10 @@ std::string persons(const std::string& program, const std::vector<Entered>& ente
     int number = 0;
     for (const Entered& person : entered) {
         out += personPrompts;
-        if (program != "persontable")
-            out += "\n" + shownPerson(++number, person);
+        if (program != "persontable") {
+            out += "\n";
+            out += shownPerson(++number, person);
+        }
     }
     if (entered.size() < 5)
         return out + (atAge ? personPrompts : "Please enter name of person : ");
