@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hostile_support.h"
+#include "staffroll_text.h"
 #include "transcript.h"
 
 namespace {
@@ -172,15 +173,7 @@ private:
     const char* variable;
 };
 
-const std::string registerStart =
-    "\n Welcome to demonstration of singly linked list \n"
-    "---------------------------------------------\n"
-    "Press 1 to INSERT a node into the list       \n"
-    "Press 2 to DELETE a node from the list       \n"
-    "Press 3 to DISPLAY the list                 \n"
-    "Press 4 to SEARCH the list                   \n"
-    "Press 5 to EXIT                              \n"
-    "---------------------------------------------\n";
+const std::string& registerStart = staffrollWelcome;
 const std::string registerInsert =
     "\n\n>> Enter your choice: 1\n Enter the Employee Number      : Enter the Employee name        : "
     "Enter the Employee Designation : ";

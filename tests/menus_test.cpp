@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "staffroll_text.h"
 #include "transcript.h"
 
 namespace {
@@ -102,16 +103,8 @@ INSTANTIATE_TEST_SUITE_P(QueueInput, Menus, testing::ValuesIn(queueInput), Named
 
 // staffroll
 
-const std::string welcome =
-    "\n Welcome to demonstration of singly linked list \n"
-    "---------------------------------------------\n"
-    "Press 1 to INSERT a node into the list       \n"
-    "Press 2 to DELETE a node from the list       \n"
-    "Press 3 to DISPLAY the list                 \n"
-    "Press 4 to SEARCH the list                   \n"
-    "Press 5 to EXIT                              \n"
-    "---------------------------------------------\n";
-const std::string choicePrompt = "\n\n>> Enter your choice: ";
+const std::string& welcome = staffrollWelcome;
+const std::string& choicePrompt = staffrollChoicePrompt;
 const std::string insertPrompts =
     "\n Enter the Employee Number      : Enter the Employee name        : Enter the Employee Designation : ";
 
@@ -142,7 +135,7 @@ std::string invalid(const std::string& echo)
 }
 
 const std::string exited = choicePrompt + "5";
-const std::string listEmpty = "\n List empty.";
+const std::string& listEmpty = staffrollListEmpty;
 
 std::string block(int number, const std::string& name, const std::string& designation)
 {

@@ -7,22 +7,15 @@
 #include <ostream>
 #include <string>
 
+#include "staffroll_text.h"
 #include "transcript.h"
 
 namespace {
 
-const std::string welcome =
-    "\n Welcome to demonstration of singly linked list \n"
-    "---------------------------------------------\n"
-    "Press 1 to INSERT a node into the list       \n"
-    "Press 2 to DELETE a node from the list       \n"
-    "Press 3 to DISPLAY the list                 \n"
-    "Press 4 to SEARCH the list                   \n"
-    "Press 5 to EXIT                              \n"
-    "---------------------------------------------\n";
-const std::string choicePrompt = "\n\n>> Enter your choice: ";
-const std::string invalidChoice = "\n Invalid choice.";
-const std::string listEmpty = "\n List empty.";
+const std::string& welcome = staffrollWelcome;
+const std::string& choicePrompt = staffrollChoicePrompt;
+const std::string& invalidChoice = staffrollInvalidChoice;
+const std::string& listEmpty = staffrollListEmpty;
 
 // What the terminal shows for text the program wrote or the terminal echoed: LF becomes CR LF.
 std::string shown(const std::string& text)

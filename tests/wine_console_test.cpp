@@ -10,22 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "staffroll_text.h"
 #include "transcript.h"
 
 namespace {
 
-const std::string welcome =
-    "\n Welcome to demonstration of singly linked list \n"
-    "---------------------------------------------\n"
-    "Press 1 to INSERT a node into the list       \n"
-    "Press 2 to DELETE a node from the list       \n"
-    "Press 3 to DISPLAY the list                 \n"
-    "Press 4 to SEARCH the list                   \n"
-    "Press 5 to EXIT                              \n"
-    "---------------------------------------------\n";
-const std::string choicePrompt = "\n\n>> Enter your choice: ";
-const std::string invalidChoice = "\n Invalid choice.";
-const std::string listEmpty = "\n List empty.";
+const std::string& welcome = staffrollWelcome;
+const std::string& choicePrompt = staffrollChoicePrompt;
+const std::string& invalidChoice = staffrollInvalidChoice;
+const std::string& listEmpty = staffrollListEmpty;
 
 // The text of what was drawn: control sequences (ESC [ ... final, ESC ] ... BEL), blanks and CRs
 // left out.
