@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "staffroll_text.h"
 #include "transcript.h"
 
 namespace {
@@ -165,15 +166,8 @@ std::string employeeBlock(int number, const std::string& name, const std::string
 void staffRoll(std::string& input, std::string& output)
 {
     std::size_t records = entries() / 10;
-    output = "\n Welcome to demonstration of singly linked list \n"
-             "---------------------------------------------\n"
-             "Press 1 to INSERT a node into the list       \n"
-             "Press 2 to DELETE a node from the list       \n"
-             "Press 3 to DISPLAY the list                 \n"
-             "Press 4 to SEARCH the list                   \n"
-             "Press 5 to EXIT                              \n"
-             "---------------------------------------------\n";
-    const std::string prompt = "\n\n>> Enter your choice: ";
+    output = staffrollWelcome;
+    const std::string& prompt = staffrollChoicePrompt;
     std::vector<std::string> blocks;
     for (std::size_t i = 0; i < records; ++i) {
         int number = static_cast<int>(i) + 1000;
