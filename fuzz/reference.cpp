@@ -153,14 +153,21 @@ Parsed numberAhead(Reference& reference, bool words, Number& value)
     return Parsed::number;
 }
 
+// Skips blanks and line ends; true, with the outcome marked, when input ends there.
+bool endedAfterBlanks(Reference& reference, Outcome& outcome)
+{
+    skipBlanks(reference);
+    if (!reference.rest.empty())
+        return false;
+    outcome.ended = true;
+    return true;
+}
+
 void readInteger(Reference& reference, Outcome& outcome)
 {
     for (;;) {
-        skipBlanks(reference);
-        if (reference.rest.empty()) {
-            outcome.ended = true;
+        if (endedAfterBlanks(reference, outcome))
             return;
-        }
         std::string_view rest = reference.rest;
         std::size_t sign = rest[0] == '-' || rest[0] == '+' ? 1 : 0;
         std::size_t end = sign + digitsAt(rest, sign);
@@ -189,11 +196,8 @@ void storeText(Reference& reference, std::string_view text, std::size_t capacity
 
 void readWord(Reference& reference, std::size_t capacity, Outcome& outcome)
 {
-    skipBlanks(reference);
-    if (reference.rest.empty()) {
-        outcome.ended = true;
+    if (endedAfterBlanks(reference, outcome))
         return;
-    }
     std::size_t end = 0;
     while (end < reference.rest.size() && !isBlankChar(reference.rest[end]))
         ++end;
@@ -220,11 +224,8 @@ void readFloats(Reference& reference, char separator, Outcome& outcome)
 {
     int index = 0;
     while (index < 3) {
-        skipBlanks(reference);
-        if (reference.rest.empty()) {
-            outcome.ended = true;
+        if (endedAfterBlanks(reference, outcome))
             return;
-        }
         float value = 0;
         if (numberAhead(reference, true, value) != Parsed::number) {
             reject(reference);
@@ -250,11 +251,8 @@ void readFloats(Reference& reference, char separator, Outcome& outcome)
 void readReal(Reference& reference, Outcome& outcome)
 {
     for (;;) {
-        skipBlanks(reference);
-        if (reference.rest.empty()) {
-            outcome.ended = true;
+        if (endedAfterBlanks(reference, outcome))
             return;
-        }
         std::string_view rest = reference.rest;
         std::size_t digitAt = rest[0] == '+' || rest[0] == '-' ? 1 : 0;
         bool decimal = rest.size() > digitAt && (isDigitChar(rest[digitAt]) || rest[digitAt] == '.');
