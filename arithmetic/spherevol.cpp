@@ -5,18 +5,15 @@
 
 #include "input.h"
 
-// (4 / 3) * 3.14159 folded into one value: pi is taken as 3.14159 on purpose.
-constexpr double volumeFactor = 4.188786666666666;
-
+// pi is taken as 3.14159 on purpose.
 inline double sphereVolume(const double r)
 {
-    return std::pow(r, 3.0) * volumeFactor;
+    return std::pow(r, 3.0) * (4.0 / 3.0 * 3.14159);
 }
 
 int main()
 {
     std::cout << "Enter the length of the radius of your sphere: ";
-    // The input layer flushes standard output before it waits; the stream writes through to it.
     double radius = readDouble();
     double volume = sphereVolume(radius);
     std::cout << "Volume of sphere with radius " << radius << " is " << volume << std::endl;

@@ -1,43 +1,47 @@
 #include "input.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <new>
-#include <string>
+#include <cstring>
+#include <optional>
 #include <system_error>
 
-#include "input_buffer.h"
+#include "input_internal.h"
 #include "platform.h"
 #include "program.h"
+#include "text.h"
 
 namespace {
 
 constexpr std::size_t bufferSize = std::size_t{1} << 16;
 
-// A number longer than this is not read as one: it is reported out of range.
-constexpr std::size_t longestNumber = 512;
-
-// How far past that length a number is looked at, so that a window's end never cuts an exponent
-// ("e+5") in two and leaves its tail for the next read.
-constexpr std::size_t numberLookahead = 3;
-
 struct InputBuffer {
-    std::string bytes;      // sized by the first fill(), so a program that cannot have it can say so
-    std::size_t start = 0;  // next unread byte
-    std::size_t end = 0;    // one past the last buffered byte
-    bool ended = false;     // the source has nothing more to give
+    // Static storage: the buffer is there before the first read, so there is nothing to allocate
+    // and nothing that can fail.
+    char bytes[bufferSize];
+    std::size_t start = 0;       // next unread byte
+    std::size_t end = 0;         // one past the last buffered byte
+    std::size_t keyModeEnd = 0;  // the bytes before this came in key mode (see addKeyModeInput)
+    void (*echo)(const char* bytes, std::size_t count) = nullptr;
+    bool ended = false;          // the source has nothing more to give
+    bool lineStart = true;       // the last byte taken ended a line, or none was taken yet
+    bool fromText = false;       // tests: the bytes come from `text`, not standard input
+    std::string_view text;
 };
 
 InputBuffer input;
 
-// Sizes the buffer; memory that cannot be had ends the program as a node's would.
-void resizeBuffer(std::size_t size)
+// Moves the unread bytes to the front, making room after them.
+void compact()
 {
-    try {
-        input.bytes.resize(size);
-    } catch (const std::bad_alloc&) {
-        exitOutOfMemory();
-    }
+    if (input.start == 0)
+        return;
+    std::memmove(input.bytes, input.bytes + input.start, input.end - input.start);
+    input.end -= input.start;
+    input.keyModeEnd = input.keyModeEnd > input.start ? input.keyModeEnd - input.start : 0;
+    input.start = 0;
 }
 
 // Reads more from standard input after what is buffered. Returns false at end of input.
@@ -45,19 +49,26 @@ bool fill()
 {
     if (input.ended)
         return false;
-    if (input.start > 0) {
-        input.bytes.erase(0, input.start);
-        input.end -= input.start;
-        input.start = 0;
+    compact();
+    if (input.end == bufferSize)
+        return true;  // full of unread bytes already
+    std::size_t room = bufferSize - input.end;
+    if (input.fromText) {
+        std::size_t count = std::min(room, input.text.size());
+        std::memcpy(input.bytes + input.end, input.text.data(), count);
+        input.text.remove_prefix(count);
+        input.end += count;
+        input.ended = count == 0;
+        return count > 0;
     }
-    if (input.bytes.size() < input.end + bufferSize / 2)
-        resizeBuffer(input.end + bufferSize);
-    // The flush rule: everything printed is on the screen before the program waits.
-    if (!inputWaiting(0))
-        std::fflush(stdout);
-    long count = readBytes(0, input.bytes.data() + input.end, input.bytes.size() - input.end);
-    if (count <= 0) {
-        // A read error (a terminal hung up) ends input as surely as end of file does.
+    // The flush rule: everything printed is on the screen before the program waits. Output that
+    // failed is noticed here too, even when input is waiting and nothing needs flushing.
+    if (!inputWaiting() || std::ferror(stdout))
+        flushStandardOutput();
+    long count = readInput(input.bytes + input.end, room);
+    if (count < 0)
+        exitWithNote(statusInputFailed, "cannot read standard input: %s", std::strerror(errno));
+    if (count == 0) {
         input.ended = true;
         return false;
     }
@@ -65,151 +76,329 @@ bool fill()
     return true;
 }
 
-// The unread bytes from the next one up to the first blank or line end, at most `limit` of them,
-// all in the buffer at once. The view may stop short of a blank only at the limit or at the end
-// of input.
-std::string_view tokenAhead(std::size_t limit)
+// Takes `count` buffered bytes. Those that came in key mode are echoed as the terminal would have.
+void consume(std::size_t count)
 {
-    for (;;) {
-        std::size_t scanned = input.start;
-        while (scanned < input.end && scanned - input.start < limit && !isBlank(input.bytes[scanned]))
-            ++scanned;
-        if (scanned < input.end || scanned - input.start == limit || !fill())
-            return std::string_view(input.bytes).substr(input.start, scanned - input.start);
-    }
+    if (count == 0)
+        return;
+    if (input.start < input.keyModeEnd && input.echo != nullptr)
+        input.echo(input.bytes + input.start, std::min(input.start + count, input.keyModeEnd) - input.start);
+    input.start += count;
+    input.lineStart = input.bytes[input.start - 1] == '\n';
 }
 
-// What the person typed, for a note: at most 40 characters, unprintable ones escaped. Kept in
-// the record itself, so a note needs no memory even when memory has run out.
-struct Quoted {
-    static constexpr std::size_t shown = 40;
-    char text[2 + 4 * shown + 3 + 1];  // quotes, each character escaped at worst, "...", end
-};
-
-Quoted quoted(std::string_view text)
+// The byte `ahead` places past the read position, reading more when needed; -1 when input ends
+// before it. ahead stays small (a sign, an exponent, a quoted word), far below the buffer's size.
+int peekAhead(std::size_t ahead)
 {
-    Quoted result{};
-    std::size_t length = 0;
-    auto add = [&](const char* part) {
-        for (; *part != '\0'; ++part)
-            result.text[length++] = *part;
-    };
-    add("\"");
-    for (std::size_t i = 0; i < text.size() && i < Quoted::shown; ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        char shownCharacter[8] = {static_cast<char>(c), '\0'};
-        if (c == '"' || c == '\\')
-            std::snprintf(shownCharacter, sizeof shownCharacter, "\\%c", c);
-        else if (c < 0x20 || c >= 0x7f)
-            std::snprintf(shownCharacter, sizeof shownCharacter, "\\x%02X", c);
-        add(shownCharacter);
-    }
-    if (text.size() > Quoted::shown)
-        add("...");
-    add("\"");
-    result.text[length] = '\0';
-    return result;
+    while (input.end - input.start <= ahead)
+        if (!fill())
+            return -1;
+    return static_cast<unsigned char>(input.bytes[input.start + ahead]);
 }
 
-// Reports the word at the read position, then drops the rest of its line.
-void rejectInput(const char* problem, const char* expected)
+bool isDigit(int c)
 {
-    note("%s %s; expected %s", quoted(tokenAhead(longestNumber)).text, problem, expected);
-    dropRestOfLine();
+    return c >= '0' && c <= '9';
 }
 
-// A character to continue the line; anything else is reported and its line dropped.
-void rejectSeparator(char separator, const char* expected)
+// The word at the read position as a note quotes it, without taking it: `taken` holds what a read
+// has already taken of it.
+QuotedText quoteWordAhead(std::string_view taken = {})
 {
-    if (isBlank(peekInput())) {
-        note("'%c' must follow each number directly; expected %s", separator, expected);
-        dropRestOfLine();
-    } else {
-        rejectInput("does not follow the form", expected);
+    char word[QuotedText::shown + 1];
+    std::size_t length = std::min(taken.size(), sizeof word);
+    std::memcpy(word, taken.data(), length);
+    for (std::size_t ahead = 0; length < sizeof word; ++ahead) {
+        int c = peekAhead(ahead);
+        if (c == -1 || isBlank(c))
+            break;
+        word[length++] = static_cast<char>(c);
     }
+    return quoteText(std::string_view(word, length));
+}
+
+// Reports the word at the read position (after what was taken of it), then drops its line.
+void rejectInput(const char* problem, const char* expected, std::string_view taken = {})
+{
+    note("%s %s; expected %s", quoteWordAhead(taken).text, problem, expected);
+    discardPendingInput();
 }
 
 constexpr const char* wholeNumber = "a whole number from -2147483648 to 2147483647";
+constexpr const char* threeNumbers = "three numbers separated by commas, like 1, -3, 2";
+constexpr const char* decimalNumber = "a number such as 2.5 or -1e3";
 
-// A plus sign is taken only when a digit or point follows, as the library's own parser has no plus.
-const char* afterPlusSign(const char* first, const char* last)
-{
-    if (last - first >= 2 && first[0] == '+' && ((first[1] >= '0' && first[1] <= '9') || first[1] == '.'))
-        return first + 1;
-    return first;
-}
-
-// The outcome of parsing one number at the read position.
 enum class Parsed { number, malformed, outOfRange };
 
-template <typename Number, typename... Format>
-Parsed parseNumberAhead(Number& value, Format... format)
+// The first characters a number read took, for its note.
+struct Taken {
+    char text[QuotedText::shown + 1];
+    std::size_t length = 0;
+
+    void take()
+    {
+        if (length < sizeof text)
+            text[length++] = input.bytes[input.start];
+        consume(1);
+    }
+    std::string_view view() const { return {text, length}; }
+};
+
+// A sign, taken when a digit (or, with `point`, a point and a digit) follows it. Returns whether
+// one of those starts at the read position, and what the sign was.
+bool takeSign(bool plusAllowed, bool point, bool& negative, Taken& taken)
 {
-    std::string_view token = tokenAhead(longestNumber + numberLookahead);
-    const char* first = token.data();
-    const char* last = first + token.size();
-    auto [stop, error] = std::from_chars(afterPlusSign(first, last), last, value, format...);
+    int c = peekAhead(0);
+    std::size_t at = (c == '-' || (c == '+' && plusAllowed)) ? 1 : 0;
+    int first = peekAhead(at);
+    bool starts = isDigit(first) || (point && first == '.' && isDigit(peekAhead(at + 1)));
+    if (starts && at == 1) {
+        negative = c == '-';
+        taken.take();
+    }
+    return starts;
+}
+
+// A whole number of any length: leading zeros do not count, and its value decides whether it is
+// in range. The digits are taken as they come, so a number longer than the buffer is read too.
+Parsed takeInteger(int& value, Taken& taken)
+{
+    bool negative = false;
+    if (!takeSign(true, false, negative, taken))
+        return Parsed::malformed;
+    // The sign and at most eleven significant digits: more digits than that are out of range.
+    char digits[1 + 11];
+    std::size_t length = 0;
+    if (negative)
+        digits[length++] = '-';
+    std::size_t significant = 0;
+    bool tooLong = false;
+    for (int c = peekAhead(0); isDigit(c); c = peekAhead(0)) {
+        if (c != '0' || significant > 0) {
+            if (significant < 11)
+                digits[length++] = static_cast<char>(c);
+            else
+                tooLong = true;
+            ++significant;
+        }
+        taken.take();
+    }
+    if (significant == 0)
+        digits[length++] = '0';
+    if (tooLong)
+        return Parsed::outOfRange;
+    auto [stop, error] = std::from_chars(digits, digits + length, value);
+    return error == std::errc{} ? Parsed::number : Parsed::outOfRange;
+}
+
+// A decimal number of any length in a bounded form: its significant digits (enough of them that
+// the rounding to a float or double comes out right), a digit 1 standing for any further non-zero
+// digits, and a power of ten.
+struct DecimalText {
+    static constexpr std::size_t kept = 800;
+    char text[1 + kept + 1 + 2 + 24];
+    std::size_t length = 0;
+    std::size_t significant = 0;
+    bool dropped = false;  // a non-zero digit past `kept`
+    long long exponent = 0;
+
+    void add(char c) { text[length++] = c; }
+    // One digit of the number; `fraction` when it stands after the point.
+    void digit(char c, bool fraction)
+    {
+        if (significant == 0 && c == '0') {
+            if (fraction)
+                --exponent;
+            return;
+        }
+        if (significant < kept) {
+            add(c);
+            if (fraction)
+                --exponent;
+        } else {
+            dropped = dropped || c != '0';
+            if (!fraction)
+                ++exponent;
+        }
+        ++significant;
+    }
+    std::string_view finish()
+    {
+        if (significant == 0)
+            add('0');
+        if (dropped)
+            add('1'), --exponent;
+        length += static_cast<std::size_t>(
+            std::snprintf(text + length, sizeof text - length, "e%lld", exponent));
+        return {text, length};
+    }
+};
+
+// Digits taken into the number; returns how many there were.
+std::size_t takeDigits(DecimalText& number, bool fraction, Taken& taken)
+{
+    std::size_t count = 0;
+    for (int c = peekAhead(0); isDigit(c); c = peekAhead(0), ++count) {
+        number.digit(static_cast<char>(c), fraction);
+        taken.take();
+    }
+    return count;
+}
+
+// An exponent, taken only when it is complete (e, an optional sign, digits); its size is capped
+// far past any float's range.
+long long takeExponent(Taken& taken)
+{
+    int c = peekAhead(0);
+    if (c != 'e' && c != 'E')
+        return 0;
+    int next = peekAhead(1);
+    std::size_t digitsAt = (next == '+' || next == '-') ? 2 : 1;
+    if (!isDigit(peekAhead(digitsAt)))
+        return 0;
+    bool negative = next == '-';
+    for (std::size_t i = 0; i < digitsAt; ++i)
+        taken.take();
+    long long exponent = 0;
+    for (c = peekAhead(0); isDigit(c); c = peekAhead(0)) {
+        exponent = std::min(exponent * 10 + (c - '0'), 1'000'000'000LL);
+        taken.take();
+    }
+    return negative ? -exponent : exponent;
+}
+
+// inf, infinity, nan and nan(...) as the library reads them, with an optional minus sign.
+template <typename Number>
+bool isWordAhead()
+{
+    std::size_t at = peekAhead(0) == '-' ? 1 : 0;
+    int c = peekAhead(at) | 0x20;
+    return c == 'i' || c == 'n';
+}
+
+template <typename Number>
+Parsed takeWord(Number& value, Taken& taken)
+{
+    char window[64];
+    std::size_t length = 0;
+    for (int c = peekAhead(0); length < sizeof window && c != -1 && !isBlank(c); c = peekAhead(length))
+        window[length++] = static_cast<char>(c);
+    auto [stop, error] = std::from_chars(window, window + length, value, std::chars_format::general);
     if (error == std::errc::invalid_argument)
         return Parsed::malformed;
-    if (error == std::errc::result_out_of_range || static_cast<std::size_t>(stop - first) >= longestNumber)
-        return Parsed::outOfRange;
-    input.start += static_cast<std::size_t>(stop - first);
+    for (auto count = stop - window; count > 0; --count)
+        taken.take();
     return Parsed::number;
 }
 
-std::optional<float> parseFloat(const char* expected)
+// A decimal number: an optional sign (a plus only when a digit or point follows), digits with an
+// optional point (a digit on at least one side), an optional exponent. With `words`, also inf,
+// infinity and nan, as the library's own parser reads them.
+template <typename Number>
+Parsed takeDecimal(Number& value, bool words, Taken& taken)
+{
+    if (words && isWordAhead<Number>())
+        return takeWord(value, taken);
+    bool negative = false;
+    if (!takeSign(true, true, negative, taken))
+        return Parsed::malformed;
+    DecimalText number;
+    if (negative)
+        number.add('-');
+    takeDigits(number, false, taken);
+    if (peekAhead(0) == '.') {
+        taken.take();
+        takeDigits(number, true, taken);
+    }
+    number.exponent += takeExponent(taken);
+    std::string_view text = number.finish();
+    auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    return error == std::errc{} ? Parsed::number : Parsed::outOfRange;
+}
+
+// Reports a number that could not be read; the read then starts again on the next line.
+void rejectNumber(Parsed parsed, const char* notANumber, const char* expected, const Taken& taken)
+{
+    rejectInput(parsed == Parsed::outOfRange ? "is out of range" : notANumber, expected, taken.view());
+}
+
+// A number in the three-number form, or nothing when the form was broken (its line is dropped).
+std::optional<float> takeFormNumber()
 {
     float value = 0;
-    switch (parseNumberAhead(value, std::chars_format::general)) {
-    case Parsed::number:
+    Taken taken;
+    Parsed parsed = takeDecimal(value, true, taken);
+    if (parsed == Parsed::number)
         return value;
-    case Parsed::malformed:
-        rejectInput("is not a number", expected);
-        return std::nullopt;
-    case Parsed::outOfRange:
-        rejectInput("is out of range", expected);
-        return std::nullopt;
-    }
+    rejectNumber(parsed, "is not a number", threeNumbers, taken);
     return std::nullopt;
+}
+
+// After a number of the form: its comma, taken; anything else is reported and its line dropped.
+bool takeComma()
+{
+    int next = peekAhead(0);
+    if (next == ',') {
+        consume(1);
+        return true;
+    }
+    if (isBlank(next)) {
+        note("',' must follow each number directly; expected %s", threeNumbers);
+        discardPendingInput();
+    } else if (next != -1) {
+        rejectInput("does not follow the form", threeNumbers);
+    }
+    return false;
+}
+
+template <typename Read>
+auto orExit(Read result, const char* what)
+{
+    if (!result)
+        exitInputEnded(what);
+    return *result;
 }
 
 }  // namespace
 
 int peekInput()
 {
-    if (input.start == input.end && !fill())
-        return -1;
-    return static_cast<unsigned char>(input.bytes[input.start]);
+    return peekAhead(0);
 }
 
 void takeInput()
 {
-    ++input.start;
-}
-
-void dropRestOfLine()
-{
-    for (;;) {
-        std::string_view rest = std::string_view(input.bytes).substr(input.start, input.end - input.start);
-        std::size_t lineEnd = rest.find('\n');
-        if (lineEnd != std::string_view::npos) {
-            input.start += lineEnd + 1;
-            return;
-        }
-        input.start = input.end;
-        if (!fill())
-            return;
-    }
+    consume(1);
 }
 
 int skipBlanks()
 {
-    int c = peekInput();
-    while (c != -1 && isBlank(c)) {
-        takeInput();
-        c = peekInput();
+    for (;;) {
+        std::size_t at = input.start;
+        while (at < input.end && isBlank(input.bytes[at]))
+            ++at;
+        consume(at - input.start);
+        if (input.start < input.end)
+            return static_cast<unsigned char>(input.bytes[input.start]);
+        if (!fill())
+            return -1;
     }
-    return c;
+}
+
+void discardPendingInput()
+{
+    for (;;) {
+        auto* lineEnd = static_cast<const char*>(
+            std::memchr(input.bytes + input.start, '\n', input.end - input.start));
+        if (lineEnd != nullptr) {
+            consume(static_cast<std::size_t>(lineEnd - input.bytes) + 1 - input.start);
+            return;
+        }
+        consume(input.end - input.start);
+        if (!fill())
+            return;
+    }
 }
 
 void exitInputEnded(const char* what)
@@ -223,44 +412,55 @@ std::optional<int> readIntOrEnd()
         if (skipBlanks() == -1)
             return std::nullopt;
         int value = 0;
-        switch (parseNumberAhead(value)) {
-        case Parsed::number:
+        Taken taken;
+        Parsed parsed = takeInteger(value, taken);
+        if (parsed == Parsed::number)
             return value;
-        case Parsed::malformed:
-            rejectInput("is not a whole number", wholeNumber);
-            break;
-        case Parsed::outOfRange:
-            rejectInput("is out of range", wholeNumber);
-            break;
-        }
+        rejectNumber(parsed, "is not a whole number", wholeNumber, taken);
     }
 }
 
 int readInt()
 {
-    std::optional<int> value = readIntOrEnd();
-    if (!value)
-        exitInputEnded("number");
-    return *value;
+    return orExit(readIntOrEnd(), "number");
 }
+
+// The text a word or line read keeps: what fits its buffer, cut only between characters.
+struct KeptText {
+    char* buffer;
+    std::size_t capacity;
+    std::size_t length = 0;
+    int firstDropped = -1;  // the first byte that did not fit
+
+    void keep(char c)
+    {
+        if (length + 1 < capacity)
+            buffer[length++] = c;
+        else if (firstDropped == -1)
+            firstDropped = static_cast<unsigned char>(c);
+    }
+    void finish(const char* what)
+    {
+        if (firstDropped != -1)
+            length = wholeCharacterLength(std::string_view(buffer, length), firstDropped);
+        buffer[length] = '\0';
+        if (firstDropped != -1)
+            note("the %s was shortened to its first %zu characters", what,
+                countCharacters(std::string_view(buffer, length)));
+    }
+};
 
 bool readWordOrEnd(char* buffer, std::size_t capacity, const char* what)
 {
     int c = skipBlanks();
     if (c == -1)
         return false;
-    std::size_t length = 0;
-    bool shortened = false;
+    KeptText kept{buffer, capacity};
     for (; c != -1 && !isBlank(c); c = peekInput()) {
-        if (length + 1 < capacity)
-            buffer[length++] = static_cast<char>(c);
-        else
-            shortened = true;
-        takeInput();
+        kept.keep(static_cast<char>(c));
+        consume(1);
     }
-    buffer[length] = '\0';
-    if (shortened)
-        note("the %s was shortened to its first %zu characters", what, capacity - 1);
+    kept.finish(what);
     return true;
 }
 
@@ -275,26 +475,17 @@ bool readLineOrEnd(char* buffer, std::size_t capacity, const char* what)
     int c = peekInput();
     if (c == -1)
         return false;
-    std::size_t length = 0;
-    bool shortened = false;
-    auto keep = [&](char kept) {
-        if (length + 1 < capacity)
-            buffer[length++] = kept;
-        else
-            shortened = true;
-    };
+    KeptText kept{buffer, capacity};
     for (; c != -1; c = peekInput()) {
-        takeInput();
+        consume(1);
         if (c == '\n')
             break;
         // A CR right before the LF is part of the line end; anywhere else it is text.
         if (c == '\r' && peekInput() == '\n')
             continue;
-        keep(static_cast<char>(c));
+        kept.keep(static_cast<char>(c));
     }
-    buffer[length] = '\0';
-    if (shortened)
-        note("the %s was shortened to its first %zu characters", what, capacity - 1);
+    kept.finish(what);
     return true;
 }
 
@@ -304,90 +495,116 @@ void readLine(char* buffer, std::size_t capacity, const char* what)
         exitInputEnded(what);
 }
 
-std::optional<char> readCharOrEnd()
+int readChar()
 {
     int c = peekInput();
-    if (c == -1)
-        return std::nullopt;
-    takeInput();
-    return static_cast<char>(c);
+    if (c != -1)
+        consume(1);
+    return c;
 }
 
-void discardPendingInput()
+bool readThreeFloatsOrEnd(float& a, float& b, float& c)
 {
-    dropRestOfLine();
-}
-
-bool readFloatsOrEnd(float* values, int count, char separator, const char* form)
-{
-    int index = 0;
-    while (index < count) {
+    float* values[] = {&a, &b, &c};
+    std::size_t index = 0;
+    while (index < 3) {
         if (skipBlanks() == -1)
             return false;
-        std::optional<float> value = parseFloat(form);
+        std::optional<float> value = takeFormNumber();
         if (!value) {
             index = 0;  // the line is dropped; the whole form is read again
             continue;
         }
-        values[index++] = *value;
-        if (index == count)
+        *values[index++] = *value;
+        if (index == 3)
             break;
-        int next = peekInput();
-        if (next == -1)
+        if (peekInput() == -1)
             return false;
-        if (next != separator) {
-            rejectSeparator(separator, form);
+        if (!takeComma())
             index = 0;
-            continue;
-        }
-        takeInput();
     }
     return true;
 }
 
-void readFloats(float* values, int count, char separator, const char* form)
+void readThreeFloats(float& a, float& b, float& c)
 {
-    if (!readFloatsOrEnd(values, count, separator, form))
+    if (!readThreeFloatsOrEnd(a, b, c))
         exitInputEnded("number");
 }
 
 std::optional<double> readDoubleOrEnd()
 {
-    constexpr const char* expected = "a number such as 2.5 or -1e3";
     for (;;) {
-        int c = skipBlanks();
-        if (c == -1)
+        if (skipBlanks() == -1)
             return std::nullopt;
-        // Only decimal notation: a sign, then a digit or a point (no words such as inf).
-        std::string_view token = tokenAhead(2);
-        std::size_t digitAt = (c == '+' || c == '-') ? 1 : 0;
-        bool decimal = token.size() > digitAt
-            && ((token[digitAt] >= '0' && token[digitAt] <= '9') || token[digitAt] == '.');
         double value = 0;
-        Parsed parsed = decimal ? parseNumberAhead(value, std::chars_format::general) : Parsed::malformed;
+        Taken taken;
+        Parsed parsed = takeDecimal(value, false, taken);
         if (parsed == Parsed::number)
             return value;
-        rejectInput(parsed == Parsed::outOfRange ? "is out of range" : "is not a number", expected);
+        rejectNumber(parsed, "is not a number", decimalNumber, taken);
     }
 }
 
 double readDouble()
 {
-    std::optional<double> value = readDoubleOrEnd();
-    if (!value)
-        exitInputEnded("number");
-    return *value;
+    return orExit(readDoubleOrEnd(), "number");
+}
+
+InputRoom inputRoom()
+{
+    compact();
+    return {input.bytes + input.end, bufferSize - input.end};
+}
+
+void addKeyModeInput(std::size_t count, void (*echo)(const char* bytes, std::size_t count))
+{
+    input.end += count;
+    input.keyModeEnd = input.end;
+    input.echo = echo;
+}
+
+bool nextCameInKeyMode()
+{
+    return input.start < input.keyModeEnd;
+}
+
+bool inputBuffered()
+{
+    return input.start < input.end;
+}
+
+bool atLineStart()
+{
+    return input.lineStart;
+}
+
+int bufferedByte(std::size_t ahead)
+{
+    if (input.end - input.start <= ahead)
+        return -1;
+    return static_cast<unsigned char>(input.bytes[input.start + ahead]);
+}
+
+void takeKeyBytes(std::size_t count)
+{
+    input.start += count;
+    input.lineStart = true;
 }
 
 void useInputText(std::string_view text)
 {
-    input.bytes.assign(text);
-    input.start = 0;
-    input.end = text.size();
-    input.ended = true;
+    input.start = input.end = input.keyModeEnd = 0;
+    input.ended = false;
+    input.lineStart = true;
+    input.fromText = true;
+    input.text = text;
 }
 
 std::string_view unreadInput()
 {
-    return std::string_view(input.bytes).substr(input.start, input.end - input.start);
+    // What is buffered, then the rest of the text: the test text is read into the buffer only as
+    // the reads need it, so it is all there when it fits.
+    fill();
+    return std::string_view(input.bytes + input.start, input.end - input.start);
 }

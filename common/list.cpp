@@ -1,7 +1,6 @@
 #include "list.h"
 
 #include <cstdio>
-#include <new>
 
 #include "input.h"
 #include "program.h"
@@ -37,14 +36,11 @@ int buildListAtHead(ListNode*& head)
 void buildListAtTail(ListNode*& head)
 {
     // Appending through the tail link keeps each entry's cost the same however long the list is.
-    // Every caller passes an empty list; a non-empty one is appended to rather than lost.
-    ListNode* tail = head;
-    while (tail != nullptr && tail->next != nullptr)
-        tail = tail->next;
+    ListNode* tail = nullptr;
     do {
         std::printf("Enter number: ");
         ListNode* node = newListNode(readInt(), nullptr);
-        if (tail == nullptr)
+        if (head == nullptr)
             head = node;
         else
             tail->next = node;

@@ -2,9 +2,12 @@
 // the keyboard or with a fixed countdown, and the release of a whole list.
 #pragma once
 
+#include "node_pool.h"
+
 struct ListNode {
     int value;
     ListNode* next;
+    FROM_NODE_POOL  // new and delete take nodes from the node pool (node_pool.h)
 };
 
 // Allocates one node; ends the program with a message and status 2 when memory has run out.
@@ -14,7 +17,8 @@ ListNode* newListNode(int value, ListNode* next);
 // new first node. Returns how many numbers were entered.
 int buildListAtHead(ListNode*& head);
 
-// The same dialogue, appending each number at the end through a tail link (entry order).
+// The same dialogue, appending each number at the end through a tail link (entry order). The
+// list is empty on entry.
 void buildListAtTail(ListNode*& head);
 
 // Ten nodes, 9 down to 0 from the first node, without any dialogue.

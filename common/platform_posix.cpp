@@ -1,15 +1,101 @@
 #include "platform.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <termios.h>
 #include <unistd.h>
+#if __has_include(<stdio_ext.h>)
+#include <stdio_ext.h>
+#endif
 
 #include "program.h"
 
-void prepareStandardStreams()
+#if defined(__SANITIZE_ADDRESS__)
+#define SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SANITIZED 1
+#endif
+#endif
+
+namespace {
+
+void (*outputFailed)(int error) = nullptr;
+
+// Waits until fd is ready for `events`; false when it never will be (hung up, closed, invalid).
+bool waitFor(int fd, short events)
+{
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        int ready = ::poll(&entry, 1, -1);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return false;
+        return (entry.revents & events) != 0;
+    }
+}
+
+// Writes every byte or reports the failure; a full pipe (non-blocking) is waited on, so nothing
+// in the middle is ever dropped.
+ssize_t writeStandardOutput(void*, const char* data, std::size_t size)
+{
+    std::size_t written = 0;
+    while (written < size) {
+        ssize_t count = ::write(1, data + written, size - written);
+        if (count > 0) {
+            written += static_cast<std::size_t>(count);
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(1, POLLOUT))
+            continue;
+        outputFailed(count < 0 ? errno : EIO);
+        return -1;  // after the first failure nothing more is written
+    }
+    return static_cast<ssize_t>(size);
+}
+
+char outputBuffer[1 << 16];
+
+// A terminal whose settings make a read return with nothing when nothing was typed (no line mode
+// and a minimum of 0 bytes): such a read is not the end of input.
+bool terminalReturnsEarly()
+{
+    termios settings{};
+    return ::tcgetattr(0, &settings) == 0 && (settings.c_lflag & ICANON) == 0 && settings.c_cc[VMIN] == 0;
+}
+
+}  // namespace
+
+void prepareStandardStreams(void (*failed)(int error))
 {
     // POSIX streams have no text mode: bytes pass unchanged already.
+    outputFailed = failed;
+#ifdef __GLIBC__
+    // A stream of our own over descriptor 1, so each write the C library makes is checked where
+    // it happens. Should it not be had (no memory at all), the plain one serves, checked at the
+    // flushes.
+    cookie_io_functions_t writes{nullptr, writeStandardOutput, nullptr, nullptr};
+    if (FILE* checked = ::fopencookie(nullptr, "w", writes))
+        stdout = checked;
+#endif
+    // A large buffer on a pipe or file: one write per 64 KiB instead of per line or per 4 KiB.
+    std::setvbuf(stdout, outputBuffer, isTerminal(1) ? _IOLBF : _IOFBF, sizeof outputBuffer);
+#if __has_include(<stdio_ext.h>)
+    // One thread prints at a time (a deep recursion runs on a thread of its own while main waits
+    // for it), so the stream needs no lock on every call.
+    ::__fsetlocking(stdout, FSETLOCKING_BYCALLER);
+#endif
 }
 
 bool isTerminal(int fd)
@@ -17,54 +103,157 @@ bool isTerminal(int fd)
     return ::isatty(fd) == 1;
 }
 
-bool inputWaiting(int fd)
+bool inputWaiting()
 {
-    pollfd entry{fd, POLLIN, 0};
+    pollfd entry{0, POLLIN, 0};
     return ::poll(&entry, 1, 0) > 0;
 }
 
-long readBytes(int fd, char* buffer, std::size_t size)
+long readInput(char* buffer, std::size_t size)
 {
+    int emptyReadsInARow = 0;
     for (;;) {
-        ssize_t count = ::read(fd, buffer, size);
-        if (count >= 0 || errno != EINTR)
+        ssize_t count = ::read(0, buffer, size);
+        if (count > 0)
             return static_cast<long>(count);
+        if (count == 0) {
+            // At most once after input was reported there: a terminal that then still gives
+            // nothing has hung up.
+            if (emptyReadsInARow++ > 0 || !terminalReturnsEarly() || !waitFor(0, POLLIN))
+                return 0;
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(0, POLLIN))
+            continue;
+        return -1;
     }
 }
 
-void quickExit(int status)
-{
-    ::_exit(status);
-}
-
+// The deep-recursion thread. Its stack is mapped here, with a guard below it, so that running
+// past the end is caught and reported as memory running out rather than as a crash.
 namespace {
-struct Task {
-    void (*run)(void*);
+
+constexpr std::size_t guardBytes = std::size_t{64} << 10;
+constexpr std::size_t hugePage = std::size_t{2} << 20;
+constexpr unsigned char paint = 0xA5;
+
+struct Thread {
+    void (*work)(void*);
     void* context;
 };
 
-void* runTask(void* argument)
+char* guardLow = nullptr;
+char* guardHigh = nullptr;
+
+#ifndef SANITIZED
+// Room for the overflow handler to run when the thread's own stack is used up.
+char signalStack[std::size_t{64} << 10];
+
+void stackOverflowed(int signal, siginfo_t* info, void*)
 {
-    auto* task = static_cast<Task*>(argument);
-    task->run(task->context);
-    return nullptr;
-}
+    auto* address = static_cast<char*>(info->si_addr);
+    if (address >= guardLow && address < guardHigh)
+        exitOutOfMemory();
+    // Any other fault takes its ordinary course.
+    ::signal(signal, SIG_DFL);
 }
 
-void runWithStack(std::size_t stackBytes, void (*task)(void*), void* context)
+void catchStackOverflow()
 {
-    // The stack is reserved address space; only the pages the recursion touches are used.
-    constexpr std::size_t minimum = std::size_t{1} << 20;
-    if (stackBytes < minimum)
-        stackBytes = minimum;
+    stack_t alternate{};
+    alternate.ss_sp = signalStack;
+    alternate.ss_size = sizeof signalStack;
+    ::sigaltstack(&alternate, nullptr);
+    struct sigaction handler {};
+    handler.sa_sigaction = stackOverflowed;
+    handler.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    ::sigemptyset(&handler.sa_mask);
+    ::sigaction(SIGSEGV, &handler, nullptr);
+}
+#else
+// The sanitizer reports a stack overflow itself.
+void catchStackOverflow() {}
+#endif
+
+void* runThread(void* argument)
+{
+    catchStackOverflow();
+    auto* thread = static_cast<Thread*>(argument);
+    thread->work(thread->context);
+    return nullptr;
+}
+
+// Address space still free under a limit (ulimit -v), or the largest size_t when there is none.
+std::size_t addressSpaceLeft()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return static_cast<std::size_t>(-1);
+    unsigned long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    std::size_t used = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    // Room kept back for what the program does beside the work (a note, the rest of main).
+    std::size_t keep = std::size_t{256} << 10;
+    return limit.rlim_cur > used + keep ? static_cast<std::size_t>(limit.rlim_cur) - used - keep : 0;
+}
+
+std::size_t deepestUse(const char* low, std::size_t size)
+{
+    std::size_t untouched = 0;
+    while (untouched < size && static_cast<unsigned char>(low[untouched]) == paint)
+        ++untouched;
+    return size - untouched;
+}
+
+}  // namespace
+
+std::size_t runOnThread(std::size_t bytes, void (*work)(void*), void* context, bool measure)
+{
+    constexpr std::size_t minimum = std::size_t{128} << 10;
+    bool large = bytes >= 4 * hugePage && !measure;
+    std::size_t align = large ? hugePage : static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    bytes = (std::max(bytes, minimum) + align - 1) / align * align;
+    std::size_t left = addressSpaceLeft();
+    std::size_t extra = guardBytes + (large ? hugePage : 0);
+    if (left < minimum + extra)
+        exitOutOfMemory();
+    if (bytes + extra > left)
+        bytes = (left - extra) / align * align;
+    std::size_t mapped = bytes + extra;
+    void* region = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE,
+        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    if (region == MAP_FAILED)
+        exitOutOfMemory();
+    // The stack's top end on a huge-page boundary, so the pages it uses can be huge ones.
+    auto* low = static_cast<char*>(region) + guardBytes;
+    if (large) {
+        auto top = reinterpret_cast<std::uintptr_t>(low + bytes);
+        low += (hugePage - top % hugePage) % hugePage;
+        ::madvise(low, bytes, MADV_HUGEPAGE);
+    }
+    guardLow = low - guardBytes;
+    guardHigh = low;
+    ::mprotect(guardLow, guardBytes, PROT_NONE);
+    if (measure)
+        std::memset(low, paint, bytes);
+
     pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    Task work{task, context};
-    pthread_t thread;
-    bool started = pthread_attr_setstacksize(&attributes, stackBytes) == 0
-        && pthread_create(&thread, &attributes, runTask, &work) == 0;
-    pthread_attr_destroy(&attributes);
+    ::pthread_attr_init(&attributes);
+    Thread thread{work, context};
+    pthread_t handle;
+    bool started = ::pthread_attr_setstack(&attributes, low, bytes) == 0
+        && ::pthread_create(&handle, &attributes, runThread, &thread) == 0;
+    ::pthread_attr_destroy(&attributes);
     if (!started)
         exitOutOfMemory();
-    pthread_join(thread, nullptr);
+    ::pthread_join(handle, nullptr);
+    std::size_t used = measure ? deepestUse(low, bytes) : 0;
+    ::munmap(region, mapped);
+    return used;
 }

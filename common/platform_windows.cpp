@@ -1,6 +1,8 @@
 #include "platform.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <fcntl.h>
 #include <initializer_list>
 #include <io.h>
@@ -20,13 +22,19 @@ HANDLE handleOf(int fd)
 
 }  // namespace
 
-void prepareStandardStreams()
+void prepareStandardStreams(void (*)(int error))
 {
     // The C runtime starts in text mode, which writes CR LF for every LF and stops reading at a
     // Ctrl-Z. In binary mode the programs write the same bytes as everywhere else; a console
     // starts a new line at a bare LF all the same, and the input layer takes CR LF as a line end.
     for (int fd : {0, 1, 2})
         ::_setmode(fd, _O_BINARY);
+    // A large buffer on a pipe or file: one write per 64 KiB. The C runtime gives no way to see
+    // each write, so a failed one shows at the next flush (before every wait for input and at
+    // the end), which checks the stream.
+    static char outputBuffer[1 << 16];
+    if (!isTerminal(1))
+        std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
 }
 
 bool isTerminal(int fd)
@@ -38,9 +46,9 @@ bool isTerminal(int fd)
     return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
 }
 
-bool inputWaiting(int fd)
+bool inputWaiting()
 {
-    HANDLE handle = handleOf(fd);
+    HANDLE handle = handleOf(0);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     switch (::GetFileType(handle)) {
@@ -56,45 +64,40 @@ bool inputWaiting(int fd)
     }
 }
 
-long readBytes(int fd, char* buffer, std::size_t size)
+long readInput(char* buffer, std::size_t size)
 {
     unsigned int chunk = size > INT_MAX ? INT_MAX : static_cast<unsigned int>(size);
-    return ::_read(fd, buffer, chunk);
-}
-
-void quickExit(int status)
-{
-    ::_exit(status);
+    return ::_read(0, buffer, chunk);
 }
 
 namespace {
-struct Task {
-    void (*run)(void*);
+struct Thread {
+    void (*work)(void*);
     void* context;
 };
 
-unsigned __stdcall runTask(void* argument)
+unsigned __stdcall runThread(void* argument)
 {
-    auto* task = static_cast<Task*>(argument);
-    task->run(task->context);
+    auto* thread = static_cast<Thread*>(argument);
+    thread->work(thread->context);
     return 0;
 }
 }  // namespace
 
-void runWithStack(std::size_t stackBytes, void (*task)(void*), void* context)
+std::size_t runOnThread(std::size_t bytes, void (*work)(void*), void* context, bool)
 {
-    // The size is a reservation of address space; pages are committed as the recursion reaches
-    // them.
-    constexpr std::size_t minimum = std::size_t{1} << 20;
-    if (stackBytes < minimum)
-        stackBytes = minimum;
-    if (stackBytes > UINT_MAX)
+    // The size is a reservation of address space; pages are committed as the work reaches them,
+    // and running past the end ends the program as a stack overflow.
+    constexpr std::size_t minimum = std::size_t{256} << 10;
+    bytes = std::max(bytes, minimum);
+    if (bytes > UINT_MAX)
         exitOutOfMemory();
-    Task work{task, context};
-    auto thread = reinterpret_cast<HANDLE>(::_beginthreadex(nullptr, static_cast<unsigned int>(stackBytes),
-        runTask, &work, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
-    if (thread == nullptr)
+    Thread thread{work, context};
+    auto handle = reinterpret_cast<HANDLE>(::_beginthreadex(nullptr, static_cast<unsigned int>(bytes), runThread,
+        &thread, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+    if (handle == nullptr)
         exitOutOfMemory();
-    ::WaitForSingleObject(thread, INFINITE);
-    ::CloseHandle(thread);
+    ::WaitForSingleObject(handle, INFINITE);
+    ::CloseHandle(handle);
+    return 0;
 }

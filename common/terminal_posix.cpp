@@ -2,84 +2,54 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
+#include <cstdio>
 #include <initializer_list>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "input_internal.h"
+#include "program.h"
+
 namespace {
 
 constexpr int terminalFd = 0;
 
-// The bytes of one key arrive together; a lone Escape is told from the start of a sequence by
-// nothing following it within this time.
-constexpr int sequenceWaitMs = 100;
-
-// Longer runs of bytes after an Escape are not one key; this bounds what one key may take.
-constexpr std::size_t longestSequence = 32;
-
-constexpr int noByte = -1;      // nothing came in time
-constexpr int endOfInput = -2;  // the terminal hung up or cannot be read
-
-constexpr int escape = 0x1b;
-
-// The settings the terminal had before the first key was read, and whether the key mode is on.
+// The settings the terminal had before the key was asked for, and whether the key mode is on now
+// and a key read is going on (it is taken up again after a stop).
 termios savedSettings;
-bool settingsSaved = false;
+bool handlersInstalled = false;
 volatile std::sig_atomic_t keyModeOn = 0;
+volatile std::sig_atomic_t keyReadGoingOn = 0;
 
-// Puts the saved settings back when the key mode is on. Any number of calls do no harm, and it
-// is safe in a signal handler (tcsetattr is async-signal-safe).
+// Changes the terminal's settings. From the background the change is made all the same instead
+// of stopping the program (SIGTTOU), so a restore never leaves it stopped. Safe in a signal
+// handler.
+bool setSettings(const termios& settings)
+{
+    sigset_t ttou, previous;
+    ::sigemptyset(&ttou);
+    ::sigaddset(&ttou, SIGTTOU);
+    ::pthread_sigmask(SIG_BLOCK, &ttou, &previous);
+    int result = 0;
+    while ((result = ::tcsetattr(terminalFd, TCSANOW, &settings)) != 0 && errno == EINTR) {
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return result == 0;
+}
+
+// Puts the saved settings back when the key mode is on. Any number of calls do no harm.
 void restoreTerminal()
 {
     if (keyModeOn == 0)
         return;
-    ::tcsetattr(terminalFd, TCSANOW, &savedSettings);
-    keyModeOn = 0;
-}
-
-// A signal that ends the program: the terminal is put back first, then the signal takes its
-// ordinary course (it is delivered again, with the default action, once the handler returns).
-void restoreAndRedeliver(int signal)
-{
     int savedErrno = errno;
-    restoreTerminal();
-    struct sigaction ordinary {};
-    ordinary.sa_handler = SIG_DFL;
-    ::sigemptyset(&ordinary.sa_mask);
-    ::sigaction(signal, &ordinary, nullptr);
-    ::raise(signal);
+    setSettings(savedSettings);
+    keyModeOn = 0;
     errno = savedErrno;
 }
 
-void restoreOnEveryWayOut()
-{
-    std::atexit(restoreTerminal);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        struct sigaction current {};
-        ::sigaction(signal, nullptr, &current);
-        if (current.sa_handler == SIG_IGN)
-            continue;  // a program started to ignore it (nohup) goes on ignoring it
-        struct sigaction handler {};
-        handler.sa_handler = restoreAndRedeliver;
-        ::sigemptyset(&handler.sa_mask);
-        ::sigaction(signal, &handler, nullptr);
-    }
-}
-
-bool saveSettingsOnce()
-{
-    if (settingsSaved)
-        return true;
-    if (::tcgetattr(terminalFd, &savedSettings) != 0)
-        return false;
-    settingsSaved = true;
-    restoreOnEveryWayOut();
-    return true;
-}
-
-// Key by key, without the terminal's echo; Ctrl-C and the other signal keys still work.
+// Key by key, without the terminal's echo; Ctrl-C, Ctrl-Z and the other signal keys still work.
 bool enterKeyMode()
 {
     termios keyMode = savedSettings;
@@ -96,81 +66,121 @@ bool enterKeyMode()
     return result == 0;
 }
 
-// The next byte from the terminal, waiting at most timeoutMs (-1: for as long as it takes).
-int nextByte(int timeoutMs)
+bool inForeground()
+{
+    return ::tcgetpgrp(terminalFd) == ::getpgrp();
+}
+
+// A signal that ends the program: the terminal is put back first, then the signal takes its
+// ordinary course (it is delivered again, with the default action, once the handler returns).
+void restoreAndRedeliver(int signal)
+{
+    restoreTerminal();
+    struct sigaction ordinary {};
+    ordinary.sa_handler = SIG_DFL;
+    ::sigemptyset(&ordinary.sa_mask);
+    ::sigaction(signal, &ordinary, nullptr);
+    ::raise(signal);
+}
+
+void install(int signal, void (*handler)(int))
+{
+    struct sigaction current {};
+    ::sigaction(signal, nullptr, &current);
+    if (current.sa_handler == SIG_IGN)
+        return;  // a program started to ignore it (nohup) goes on ignoring it
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+}
+
+// Ctrl-Z: the terminal gets its own settings back before the program stops, as the shell and
+// whatever runs while the program is stopped expect.
+void stopWithTerminalRestored(int)
+{
+    int savedErrno = errno;
+    restoreTerminal();
+    struct sigaction ordinary {};
+    ordinary.sa_handler = SIG_DFL;
+    ::sigemptyset(&ordinary.sa_mask);
+    ::sigaction(SIGTSTP, &ordinary, nullptr);
+    sigset_t tstp;
+    ::sigemptyset(&tstp);
+    ::sigaddset(&tstp, SIGTSTP);
+    ::pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
+    ::raise(SIGTSTP);
+    // Here the program goes on again (fg or bg).
+    install(SIGTSTP, stopWithTerminalRestored);
+    errno = savedErrno;
+}
+
+// After a stop: when a key is being waited for and the program is in the foreground again, the
+// key mode is taken up again from the settings the terminal has now. In the background nothing is
+// changed; the next read stops the program until it is brought back.
+void resumeKeyMode(int)
+{
+    int savedErrno = errno;
+    if (keyReadGoingOn != 0 && keyModeOn == 0 && inForeground()
+        && ::tcgetattr(terminalFd, &savedSettings) == 0)
+        enterKeyMode();
+    errno = savedErrno;
+}
+
+void installHandlersOnce()
+{
+    if (handlersInstalled)
+        return;
+    handlersInstalled = true;
+    runAtEveryExit(restoreTerminal);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        install(signal, restoreAndRedeliver);
+    install(SIGTSTP, stopWithTerminalRestored);
+    install(SIGCONT, resumeKeyMode);
+}
+
+// How the terminal would have shown bytes typed while it was in key mode: nothing when its echo
+// is off, control characters as ^X when it shows them so, everything else as it is.
+void echoAsTerminal(const char* bytes, std::size_t count)
+{
+    if ((savedSettings.c_lflag & ECHO) == 0)
+        return;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto c = static_cast<unsigned char>(bytes[i]);
+        bool control = (c < 0x20 && c != '\n' && c != '\t') || c == 0x7f;
+        if (control && (savedSettings.c_lflag & ECHOCTL) != 0) {
+            std::putchar('^');
+            std::putchar(c ^ 0x40);
+        } else {
+            std::putchar(c);
+        }
+    }
+}
+
+// Reads what the terminal has within waitMs (-1: as long as it takes) into the input buffer.
+// False when nothing came in time, or input has ended.
+bool readKeyModeInput(int waitMs)
 {
     for (;;) {
         pollfd entry{terminalFd, POLLIN, 0};
-        int ready = ::poll(&entry, 1, timeoutMs);
+        int ready = ::poll(&entry, 1, waitMs);
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready == 0)
-            return noByte;
-        if (ready < 0)
-            return endOfInput;
-        unsigned char byte = 0;
-        ssize_t count = ::read(terminalFd, &byte, 1);
-        if (count == 1)
-            return byte;
+        if (ready <= 0)
+            return false;
+        InputRoom room = inputRoom();
+        if (room.size == 0)
+            return false;
+        ssize_t count = ::read(terminalFd, room.bytes, room.size);
+        if (count > 0) {
+            addKeyModeInput(static_cast<std::size_t>(count), echoAsTerminal);
+            return true;
+        }
         if (count < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
-        return endOfInput;
+        return false;
     }
-}
-
-// The bytes of one key, as they are read.
-struct Key {
-    char* bytes;
-    std::size_t capacity;
-    std::size_t stored = 0;
-    std::size_t taken = 0;
-
-    void add(int byte)
-    {
-        if (stored < capacity)
-            bytes[stored++] = static_cast<char>(byte);
-        ++taken;
-    }
-    // Takes the next byte of the key if one follows in time; returns it, or noByte.
-    int follow()
-    {
-        if (taken >= longestSequence)
-            return noByte;
-        int byte = nextByte(sequenceWaitMs);
-        if (byte < 0)
-            return noByte;
-        add(byte);
-        return byte;
-    }
-};
-
-// After an Escape: a control sequence (ESC [ parameters final, as arrows and most function keys
-// send), ESC O and one byte (other function keys), or ESC and one key (Alt held).
-void takeEscapeSequence(Key& key)
-{
-    int byte = key.follow();
-    while (byte == escape)
-        byte = key.follow();
-    if (byte == 'O') {
-        key.follow();
-    } else if (byte == '[') {
-        byte = key.follow();
-        if (byte == '[') {  // the Linux console's F1 to F5: ESC [ [ letter
-            key.follow();
-            return;
-        }
-        while (byte >= 0x20 && byte <= 0x3f)  // parameters and intermediates
-            byte = key.follow();
-    }
-}
-
-// The continuation bytes of a character in UTF-8 (a key such as é).
-void takeCharacterRest(Key& key, int lead)
-{
-    int following = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : 1;
-    for (int i = 0; i < following; ++i)
-        if (key.follow() == noByte)
-            return;
 }
 
 bool isEndOfInputKey(int byte)
@@ -181,19 +191,27 @@ bool isEndOfInputKey(int byte)
 
 }  // namespace
 
-std::size_t readTerminalKey(char* bytes, std::size_t capacity)
+int readTerminalKey()
 {
+    // The flush rule: the prompt is on the screen before the program waits for the key.
+    flushStandardOutput();
+    installHandlersOnce();
     // Without the key mode (the settings cannot be changed) bytes are read as they come.
-    bool keyMode = saveSettingsOnce() && enterKeyMode();
-    int first = nextByte(-1);
-    Key key{bytes, capacity};
-    if (first != endOfInput && !(keyMode && isEndOfInputKey(first))) {
-        key.add(first);
-        if (first == escape)
-            takeEscapeSequence(key);
-        else if (first >= 0xc0)
-            takeCharacterRest(key, first);
+    bool settingsRead = ::tcgetattr(terminalFd, &savedSettings) == 0;
+    keyReadGoingOn = 1;
+    bool keyMode = settingsRead && enterKeyMode();
+    int key = noKey;
+    if (readKeyModeInput(-1)) {
+        if (keyMode && isEndOfInputKey(bufferedByte(0)))
+            takeBufferedKey(nullptr);
+        else
+            key = takeBufferedKey(readKeyModeInput);
+        // What came in with the key (a paste, keys typed quickly) is taken before the terminal goes
+        // back to its line mode, which would otherwise hand it over as one line with no echo.
+        while (readKeyModeInput(0)) {
+        }
     }
+    keyReadGoingOn = 0;
     restoreTerminal();
-    return key.stored;
+    return key;
 }

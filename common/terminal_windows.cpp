@@ -1,5 +1,7 @@
 #include "terminal.h"
 
+#include "program.h"
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -10,10 +12,6 @@
 namespace {
 
 constexpr WCHAR endOfInputKey = 0x1a;  // Ctrl-Z
-
-// A key that types no character (an arrow, a function key) is reported the way the C runtime's
-// _getch reports it: this byte, then the key's scan code.
-constexpr unsigned char noCharacterLead = 0xe0;
 
 bool isModifier(WORD virtualKey)
 {
@@ -31,38 +29,6 @@ bool isModifier(WORD virtualKey)
         return false;
     }
 }
-
-// The bytes of one key, at most capacity of them.
-struct Key {
-    char* bytes;
-    std::size_t capacity;
-    std::size_t stored = 0;
-
-    void add(unsigned int byte)
-    {
-        if (stored < capacity)
-            bytes[stored++] = static_cast<char>(byte);
-    }
-    // The character in UTF-8, as a terminal elsewhere sends it.
-    void addCharacter(unsigned int code)
-    {
-        if (code < 0x80) {
-            add(code);
-        } else if (code < 0x800) {
-            add(0xc0 | (code >> 6));
-            add(0x80 | (code & 0x3f));
-        } else if (code < 0x10000) {
-            add(0xe0 | (code >> 12));
-            add(0x80 | ((code >> 6) & 0x3f));
-            add(0x80 | (code & 0x3f));
-        } else {
-            add(0xf0 | (code >> 18));
-            add(0x80 | ((code >> 12) & 0x3f));
-            add(0x80 | ((code >> 6) & 0x3f));
-            add(0x80 | (code & 0x3f));
-        }
-    }
-};
 
 // The next key press, skipping key releases, modifier keys alone and events other than keys.
 // False when the console cannot be read.
@@ -87,33 +53,23 @@ bool isHighSurrogate(unsigned int unit)
     return unit >= 0xd800 && unit < 0xdc00;
 }
 
-bool isLowSurrogate(unsigned int unit)
-{
-    return unit >= 0xdc00 && unit < 0xe000;
-}
-
 }  // namespace
 
-std::size_t readTerminalKey(char* bytes, std::size_t capacity)
+int readTerminalKey()
 {
+    // The flush rule: the prompt is on the screen before the program waits for the key.
+    flushStandardOutput();
     HANDLE console = ::GetStdHandle(STD_INPUT_HANDLE);
     KEY_EVENT_RECORD press;
     if (!nextKeyPress(console, press))
-        return 0;
-    Key key{bytes, capacity};
+        return noKey;
     unsigned int unit = press.uChar.UnicodeChar;
-    if (unit == 0) {
-        key.add(noCharacterLead);
-        key.add(press.wVirtualScanCode & 0xffu);
-    } else if (unit == endOfInputKey) {
-        return 0;
-    } else if (isHighSurrogate(unit)) {
-        // A character beyond the basic plane comes as two records, one for each half.
+    if (unit == endOfInputKey)
+        return noKey;
+    // A character beyond the basic plane comes as two records, one for each half.
+    if (isHighSurrogate(unit)) {
         KEY_EVENT_RECORD second;
-        unsigned int low = nextKeyPress(console, second) ? second.uChar.UnicodeChar : 0;
-        key.addCharacter(isLowSurrogate(low) ? 0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00) : 0xfffd);
-    } else {
-        key.addCharacter(unit);
+        nextKeyPress(console, second);
     }
-    return key.stored;
+    return unit != 0 && unit < 0x80 ? static_cast<int>(unit) : otherKey;
 }

@@ -29,6 +29,6 @@ int main()
     for (current = first; current->next != nullptr; current = current->next)
         std::printf(" [%d]-> ", current->value);
     // Any character ends the wait, and so does input that has already ended.
-    readCharOrEnd();
+    readChar();
     return 0;
 }

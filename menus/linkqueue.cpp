@@ -2,15 +2,16 @@
 // through a numbered menu. Values join at the rear and leave from the front.
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <optional>
 
 #include "input.h"
+#include "node_pool.h"
 #include "program.h"
 
 struct QueueNode {
     int value;
     QueueNode* next;
+    FROM_NODE_POOL  // new and delete take nodes from the node pool (node_pool.h)
 };
 
 // The one queue of the run: the oldest node, the newest node, and how many there are.
@@ -95,7 +96,7 @@ static void printMenu()
     std::printf("\n 7 - Queue size");
 }
 
-static void act(int choice)
+static void carryOutChoice(int choice)
 {
     switch (choice) {
     case 1:
@@ -135,6 +136,6 @@ int main()
     createQueue();
     for (;;) {
         std::printf("\n Enter choice : ");
-        act(readInt());
+        carryOutChoice(readInt());
     }
 }

@@ -2,10 +2,10 @@
 // New records go in at the head, so the register is kept and shown newest first.
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
 #include "input.h"
 #include "key.h"
+#include "node_pool.h"
 #include "program.h"
 
 struct EmployeeRecord {
@@ -13,6 +13,7 @@ struct EmployeeRecord {
     char name[30];
     char designation[30];
     EmployeeRecord* next;
+    FROM_NODE_POOL  // new and delete take records from the node pool (node_pool.h)
 };
 
 // A name line holds at most 23 characters; a designation line holds what its field holds, so
@@ -71,14 +72,24 @@ static void displayRecords(const EmployeeRecord* head)
 // Removes and shows the first record with the number, the newest such record.
 static EmployeeRecord* deleteRecord(EmployeeRecord* head, int number)
 {
-    for (EmployeeRecord** link = &head; *link != nullptr; link = &(*link)->next) {
-        EmployeeRecord* record = *link;
-        if (record->number == number) {
-            std::printf("\n Node deleted:");
-            printRecord(record);
-            *link = record->next;
-            delete record;
-            return head;
+    if (head != nullptr && head->number == number) {
+        std::printf("\n Node deleted:");
+        printRecord(head);
+        EmployeeRecord* newHead = head->next;
+        delete head;
+        return newHead;
+    }
+    if (head != nullptr) {
+        EmployeeRecord* previous = head;
+        for (EmployeeRecord* current = head->next; current != nullptr; current = current->next) {
+            if (current->number == number) {
+                std::printf("\n Node deleted:");
+                printRecord(current);
+                previous->next = current->next;
+                delete current;
+                return head;
+            }
+            previous = current;
         }
     }
     std::printf("\n Employee Number %d not found ", number);
@@ -132,16 +143,25 @@ int main()
     char key = 0;
     do {
         key = readChoice();
-        if (key == '1')
+        switch (key) {
+        case '1':
             head = insertFromKeyboard(head);
-        else if (key == '2')
+            break;
+        case '2':
             head = deleteFromKeyboard(head);
-        else if (key == '3' && head == nullptr)
-            std::printf("\n List empty.");
-        else if (key == '3')
-            displayRecords(head);
-        else if (key == '4')
+            break;
+        case '3':
+            if (head == nullptr)
+                std::printf("\n List empty.");
+            else
+                displayRecords(head);
+            break;
+        case '4':
             searchFromKeyboard(head);
+            break;
+        default:  // 5 ends the loop; any other key has had its message
+            break;
+        }
     } while (key != '5');
     // The records still held are left to the end of the process.
     return 0;

@@ -2,12 +2,9 @@
 // stores it back, since the function itself cannot change main's variable.
 #include <cstdio>
 
-// n cubed. The products are taken in unsigned arithmetic, so a cube beyond the int range wraps
-// around in a defined way instead of overflowing.
 static int cubeByValue(int n)
 {
-    auto value = static_cast<unsigned>(n);
-    return static_cast<int>(value * value * value);
+    return n * n * n;
 }
 
 int main()

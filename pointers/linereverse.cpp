@@ -3,18 +3,22 @@
 #include <cstdio>
 
 #include "input.h"
+#include "text.h"
 
+// A character may take several bytes (é takes two in UTF-8): they are printed together, in their
+// own order, so the line is reversed by character.
 static void printLineBackwards(const char& text)
 {
     if (text == '\0')
         return;
-    printLineBackwards(*(&text + 1));
-    std::printf("%c", text);
+    int length = static_cast<int>(characterLength(&text));
+    printLineBackwards(*(&text + length));
+    std::printf("%.*s", length, &text);
 }
 
 int main()
 {
-    // 79 characters and the terminating zero; a longer line keeps its first 79.
+    // 79 characters and the terminating zero; a longer line keeps what fits.
     char line[80];
     std::printf("Enter a line of text:\n");
     readLine(line, sizeof line, "line");

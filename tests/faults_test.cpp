@@ -1,8 +1,11 @@
-// Faults from outside the dialogue: standard output that cannot be written, a reader that goes
-// away, and memory that runs out. Each program reports what it must and ends by itself.
+// Faults from outside the dialogue: standard output that cannot be written or is slow to take
+// more, a reader that goes away, standard input that cannot be read or does not wait, and memory
+// that runs out. Each program reports what it must and ends by itself, and what arrives on
+// standard output is always the output or a prefix of it.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,14 +15,6 @@
 #include "transcript.h"
 
 namespace {
-
-std::vector<std::string> programNames()
-{
-    std::vector<std::string> names;
-    for (const ProgramProfile& profile : programProfiles())
-        names.push_back(profile.name);
-    return names;
-}
 
 class Faults : public testing::TestWithParam<std::string> {};
 
@@ -65,13 +60,125 @@ TEST(ClosedPipe, LongOutputEndsQuietlyAtTheFirstFullBuffer)
 INSTANTIATE_TEST_SUITE_P(Every, Faults, testing::ValuesIn(programNames()),
     [](const testing::TestParamInfo<std::string>& program) { return program.param; });
 
+// Endless enqueues: a program that did not stop at its first failed write would go on taking
+// them until memory ran out (status 2 under the limit below).
+std::string manyEnqueues()
+{
+    return repeated("1\n7\n", 3000000);
+}
+
+RunOptions underMemoryLimit(RunOptions options)
+{
+    options.addressSpaceLimit = std::size_t{40} << 20;
+    return options;
+}
+
+TEST(FailedWrite, StopsTheProgramAtOnce)
+{
+    RunOptions full;
+    full.outputToFullDevice = true;
+    RunResult result = runProgram("linkqueue", manyEnqueues(), underMemoryLimit(full));
+    EXPECT_EQ(describeEnd(result), "exit 1");
+    EXPECT_EQ(result.err, "linkqueue: cannot write standard output: No space left on device\n");
+}
+
+TEST(FailedWrite, ReaderGoneWithBrokenPipeIgnoredStopsQuietly)
+{
+    RunOptions gone;
+    gone.closeOutputAtStart = true;
+    gone.brokenPipeIgnored = true;
+    RunResult result = runProgram("linkqueue", manyEnqueues(), underMemoryLimit(gone));
+    EXPECT_EQ(describeEnd(result), "exit 1");
+    EXPECT_EQ(result.err, "");
+}
+
+// A pipe set not to wait that fills up while its reader is slow: the program waits for room, so
+// every byte arrives, in order.
+TEST(SlowReader, NonBlockingPipeGetsTheWholeOutput)
+{
+    std::string input;
+    for (int i = 0; i < 100000; ++i)
+        input += std::to_string(i * 7919) + (i + 1 < 100000 ? "\n1\n" : "\n0\n");
+    RunResult plain = runProgram("listbackward", input);
+    ASSERT_EQ(describeEnd(plain), "exit 0");
+    RunOptions slow;
+    slow.outputNonBlocking = true;
+    slow.outputDelay = std::chrono::milliseconds(300);
+    RunResult result = runProgram("listbackward", input, slow);
+    EXPECT_EQ(describeEnd(result), "exit 0") << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out.size(), plain.out.size());
+    EXPECT_TRUE(result.out == plain.out);
+}
+
+// Standard input set not to wait, with the answers arriving a moment later: the program waits for
+// them as it would on an ordinary pipe.
+TEST_P(Faults, NonBlockingInputIsWaitedFor)
+{
+    const ProgramProfile& profile = profileOf(GetParam());
+    if (profile.dialogue.empty())
+        return;  // reads nothing
+    RunResult plain = runProgram(GetParam(), profile.dialogue);
+    RunOptions late;
+    late.inputNonBlocking = true;
+    late.inputDelay = std::chrono::milliseconds(200);
+    RunResult result = runProgram(GetParam(), profile.dialogue, late);
+    EXPECT_EQ(describeEnd(result), describeEnd(plain)) << result.err;
+    EXPECT_EQ(result.err, plain.err);
+    EXPECT_EQ(escaped(result.out), escaped(plain.out));
+}
+
+// A read that fails is named for what it is, not taken for the end of input.
+struct UnreadableInput {
+    std::string name;
+    RunOptions options;
+    std::string error;
+};
+
+void PrintTo(const UnreadableInput& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+RunOptions fromFolder()
+{
+    RunOptions options;
+    options.inputPath = "/tmp";
+    return options;
+}
+
+RunOptions withInputClosed()
+{
+    RunOptions options;
+    options.inputClosed = true;
+    return options;
+}
+
+const UnreadableInput unreadableInputs[] = {
+    {"folder", fromFolder(), "pairrelate: cannot read standard input: Is a directory\n"},
+    {"closed", withInputClosed(), "pairrelate: cannot read standard input: Bad file descriptor\n"},
+};
+
+class Unreadable : public testing::TestWithParam<UnreadableInput> {};
+
+TEST_P(Unreadable, IsReportedWithItsCause)
+{
+    RunResult result = runProgram("pairrelate", "", GetParam().options);
+    EXPECT_EQ(describeEnd(result), "exit 1");
+    EXPECT_EQ(result.out, "Enter two integers, and I will tell you\nthe relationships they satisfy: ");
+    EXPECT_EQ(result.err, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, Unreadable, testing::ValuesIn(unreadableInputs), NamedByRow());
+
 #ifndef NO_MEMORY_FAULTS
 
-// Memory runs out under a small address-space limit while a program keeps taking entries.
+// Memory runs out under a small address-space limit while a program keeps taking entries. The
+// inputs are large, so each is made by the test that uses it.
 struct Exhaustion {
     std::string name;
     std::string program;
-    std::string input;
+    std::function<std::string()> input;
     std::string lastOutput;  // what standard output ends with
     std::string errorHas;    // on standard error; empty: nothing there
 };
@@ -110,17 +217,23 @@ std::string endlessRegister(int count)
     return input;
 }
 
+std::string endless()
+{
+    return endlessEntries(1500000);
+}
+
 const std::string outOfMemory = ": out of memory\n";
 
 const Exhaustion exhaustions[] = {
-    {"listcompare", "listcompare", endlessEntries(1500000), "Enter number: ", "listcompare" + outOfMemory},
-    {"listmirror", "listmirror", endlessEntries(1500000), "Enter number: ", "listmirror" + outOfMemory},
-    {"listbackward", "listbackward", endlessEntries(1500000), "Enter number: ", "listbackward" + outOfMemory},
-    {"listfromend", "listfromend", endlessEntries(1500000), "Enter number: ", "listfromend" + outOfMemory},
-    {"listring", "listring", endlessEntries(1500000), "Enter number: ", "listring" + outOfMemory},
-    {"treering", "treering", endlessEntries(1500000), "Enter a number in the tree: ", "treering" + outOfMemory},
-    {"linkqueue", "linkqueue", endlessQueue(1500000), "Enter data : ", "linkqueue" + outOfMemory},
-    {"staffroll", "staffroll", endlessRegister(400000), "Enter the Employee Designation : \n Allocation failed \n", ""},
+    {"listcompare", "listcompare", endless, "Enter number: ", "listcompare" + outOfMemory},
+    {"listmirror", "listmirror", endless, "Enter number: ", "listmirror" + outOfMemory},
+    {"listbackward", "listbackward", endless, "Enter number: ", "listbackward" + outOfMemory},
+    {"listfromend", "listfromend", endless, "Enter number: ", "listfromend" + outOfMemory},
+    {"listring", "listring", endless, "Enter number: ", "listring" + outOfMemory},
+    {"treering", "treering", endless, "Enter a number in the tree: ", "treering" + outOfMemory},
+    {"linkqueue", "linkqueue", [] { return endlessQueue(1500000); }, "Enter data : ", "linkqueue" + outOfMemory},
+    {"staffroll", "staffroll", [] { return endlessRegister(400000); },
+        "Enter the Employee Designation : \n Allocation failed \n", ""},
 };
 
 class MemoryRunsOut : public testing::TestWithParam<Exhaustion> {};
@@ -130,7 +243,7 @@ TEST_P(MemoryRunsOut, ClearMessageAndStatusTwo)
     const Exhaustion& row = GetParam();
     RunOptions options;
     options.addressSpaceLimit = std::size_t{32} << 20;
-    RunResult result = runProgram(row.program, row.input, options);
+    RunResult result = runProgram(row.program, row.input(), options);
     EXPECT_EQ(describeEnd(result), "exit 2") << escaped(result.err);
     EXPECT_TRUE(result.out.size() >= row.lastOutput.size()
         && result.out.compare(result.out.size() - row.lastOutput.size(), row.lastOutput.size(), row.lastOutput) == 0)
@@ -144,13 +257,40 @@ TEST_P(MemoryRunsOut, ClearMessageAndStatusTwo)
 
 INSTANTIATE_TEST_SUITE_P(AddressSpaceLimit, MemoryRunsOut, testing::ValuesIn(exhaustions), NamedByRow());
 
-// A failing allocation placed on a chosen node, with operator new replaced by tests/faults_new.cpp.
+// Under limits too small for some programs to start their work, no program aborts or crashes:
+// each runs its dialogue through, or says that memory ran out and ends with status 2. (Below
+// some limit the system cannot even load the program; those runs never reach it.)
+TEST_P(Faults, TightAddressSpaceNeverAborts)
+{
+    const ProgramProfile& profile = profileOf(GetParam());
+    RunResult plain = runProgram(GetParam(), profile.dialogue);
+    int reached = 0;
+    for (std::size_t kibibytes = 2048; kibibytes <= 16384; kibibytes += 512) {
+        RunOptions tight;
+        tight.addressSpaceLimit = kibibytes << 10;
+        RunResult result = runProgram(GetParam(), profile.dialogue, tight);
+        if (result.status == 127 && result.err.find("error while loading shared libraries") != std::string::npos)
+            continue;
+        ++reached;
+        SCOPED_TRACE(std::to_string(kibibytes) + " KiB: " + describeEnd(result) + ", " + escaped(result.err));
+        EXPECT_EQ(result.signal, 0);
+        if (result.status == 2 && result.status != plain.status) {
+            EXPECT_TRUE(result.err.find("out of memory") != std::string::npos || GetParam() == "staffroll");
+        } else if (GetParam() != "pointerdemo") {  // its addresses differ from run to run
+            EXPECT_EQ(escaped(result.out), escaped(plain.out));
+        }
+        EXPECT_TRUE(result.status == plain.status || result.status == 2);
+    }
+    EXPECT_GT(reached, 0);
+}
+
+// An allocation of the C library that fails, chosen by its size: the blocks of the node pool start
+// at eight nodes and double, so failing the block of a size fails the first or the ninth node.
 struct FailingNode {
     std::string name;
     std::string program;
     std::string input;
-    int nodeSize;   // the size of the allocations that fail; 0: allocations of any size
-    int succeed;    // how many of them succeed first
+    int blockSize;  // the size of the allocations that fail; -1: allocations of any size
     std::string output;
     int status;
     std::string errorHas;
@@ -173,42 +313,55 @@ private:
     const char* variable;
 };
 
-const std::string& registerStart = staffrollWelcome;
+// The first block of 16-byte nodes (list and queue nodes) holds 8 of them; the next, 16.
+constexpr int firstListBlock = 8 * 16;
+constexpr int secondListBlock = 16 * 16;
+constexpr int secondTreeBlock = 16 * 24;
+constexpr int secondRecordBlock = 16 * 72;
+
 const std::string registerInsert =
     "\n\n>> Enter your choice: 1\n Enter the Employee Number      : Enter the Employee name        : "
     "Enter the Employee Designation : ";
 const std::string queueMenu =
     "\n 1 - Enque\n 2 - Deque\n 3 - Front element\n 4 - Empty\n 5 - Exit\n 6 - Display\n 7 - Queue size";
+const std::string entryPair = "Enter number: Do you wish to continue [1/0]: ";
+
+std::string nineInserts()
+{
+    std::string input;
+    for (int i = 1; i <= 9; ++i)
+        input += "1\n" + std::to_string(i) + "\nName " + std::to_string(i) + "\nClerk\n";
+    return input + "3\n5\n";
+}
 
 const FailingNode failingNodes[] = {
-    {"listcount_fourth_node", "listcount", "", 16, 3, "", 2, "listcount" + outOfMemory},
-    {"listshow_first_node", "listshow", "", 16, 0, "", 2, "listshow" + outOfMemory},
-    {"listrecurse_last_node", "listrecurse", "", 16, 9, "", 2, "listrecurse" + outOfMemory},
-    {"chainwalk_first_node", "chainwalk", "\n", 16, 0, "Out of memory", 0, ""},
-    {"chainwalk_sixth_node", "chainwalk", "\n", 16, 5, "Out of memory", 0, ""},
-    {"chainwalk_last_node", "chainwalk", "\n", 16, 10, "Out of memory", 0, ""},
-    {"listcompare_second_list", "listcompare", entryAnswers({1, 2}) + entryAnswers({1, 2}), 16, 2,
-        "Enter data into first list\n" + entryPrompts(2) + "Enter data into second list\nEnter number: ", 2,
-        "listcompare" + outOfMemory},
-    {"listbackward_third_node", "listbackward", entryAnswers({4, 7, 9}), 16, 2,
-        "Enter data into the list\n" + repeated("Enter number: Do you wish to continue [1/0]: ", 2)
+    {"listcount_first_node", "listcount", "", firstListBlock, "", 2, "listcount" + outOfMemory},
+    {"listshow_ninth_node", "listshow", "", secondListBlock, "", 2, "listshow" + outOfMemory},
+    {"listrecurse_ninth_node", "listrecurse", "", secondListBlock, "", 2, "listrecurse" + outOfMemory},
+    {"chainwalk_first_node", "chainwalk", "\n", firstListBlock, "Out of memory", 0, ""},
+    {"chainwalk_ninth_node", "chainwalk", "\n", secondListBlock, "Out of memory", 0, ""},
+    {"listcompare_in_the_second_list", "listcompare", entryAnswers({1, 2, 3, 4, 5}) + entryAnswers({1, 2, 3, 4, 5}),
+        secondListBlock,
+        "Enter data into first list\n" + entryPrompts(5) + "Enter data into second list\n" + repeated(entryPair, 3)
             + "Enter number: ",
-        2,
-        "listbackward" + outOfMemory},
-    {"treering_second_node", "treering", "5\n1\n3\n0\n", 24, 1,
-        "Creating binary tree:\nEnter a number in the tree: Do you want to add more numbers? [1/0]\n"
-        "Enter a number in the tree: ",
+        2, "listcompare" + outOfMemory},
+    {"listbackward_ninth_node", "listbackward", entryAnswers({1, 2, 3, 4, 5, 6, 7, 8, 9}), secondListBlock,
+        "Enter data into the list\n" + repeated(entryPair, 8) + "Enter number: ", 2, "listbackward" + outOfMemory},
+    {"treering_ninth_node", "treering", repeated("5\n1\n", 8) + "5\n0\n", secondTreeBlock,
+        "Creating binary tree:\n" + repeated("Enter a number in the tree: Do you want to add more numbers? [1/0]\n", 8)
+            + "Enter a number in the tree: ",
         2, "treering" + outOfMemory},
-    {"linkqueue_third_enqueue", "linkqueue", "1\n10\n1\n20\n1\n30\n6\n5\n", 16, 2,
-        queueMenu + repeated("\n Enter choice : Enter data : ", 3), 2, "linkqueue" + outOfMemory},
-    // The input layer's own needs: its buffer, then nothing more, not even for a note.
-    {"input_buffer_cannot_be_had", "listcompare", entryAnswers({1}) + entryAnswers({1}), 0, 0,
-        "Enter data into first list\nEnter number: ", 2, "listcompare" + outOfMemory},
-    {"note_on_rejected_input_needs_no_memory", "listcompare",
-        "abcdefghijklmnopqrstuvwxyz0123456789\n" + entryAnswers({1}) + entryAnswers({1}), 0, 1,
-        "Enter data into first list\nEnter number: ", 2, "listcompare" + outOfMemory},
-    {"staffroll_second_record", "staffroll", "1\n7\nAnn\nClerk\n1\n8\nBob\nManager\n3\n5\n", 72, 1,
-        registerStart + registerInsert + registerInsert + "\n Allocation failed \n", 2, ""},
+    {"linkqueue_ninth_enqueue", "linkqueue", repeated("1\n10\n", 9) + "6\n5\n", secondListBlock,
+        queueMenu + repeated("\n Enter choice : Enter data : ", 9), 2, "linkqueue" + outOfMemory},
+    {"staffroll_ninth_record", "staffroll", nineInserts(), secondRecordBlock,
+        staffrollWelcome + repeated(registerInsert, 9) + "\n Allocation failed \n", 2, ""},
+    // The reads and their notes need no memory at all: a program without nodes runs through.
+    {"reads_and_notes_need_no_memory", "pairrelate", "x\n3 7\n", -1,
+        "Enter two integers, and I will tell you\nthe relationships they satisfy: 3 is not equal to 7\n"
+        "3 is less than 7\n3 is less than or equal to 7\n",
+        0, "pairrelate: \"x\" is not a whole number"},
+    {"register_without_any_memory", "staffroll", "1\n7\nAnn\nClerk\n", -1,
+        staffrollWelcome + registerInsert + "\n Allocation failed \n", 2, ""},
 };
 
 class FailingAllocation : public testing::TestWithParam<FailingNode> {};
@@ -216,9 +369,9 @@ class FailingAllocation : public testing::TestWithParam<FailingNode> {};
 TEST_P(FailingAllocation, GivesTheProgramsMessageAndStatus)
 {
     const FailingNode& row = GetParam();
-    ScopedVariable preload("LD_PRELOAD", FAILING_NEW_LIBRARY);
-    ScopedVariable size("FAIL_NEW_SIZE", row.nodeSize == 0 ? "-1" : std::to_string(row.nodeSize));
-    ScopedVariable after("FAIL_NEW_AFTER", std::to_string(row.succeed));
+    ScopedVariable preload("LD_PRELOAD", FAILING_MALLOC_LIBRARY);
+    ScopedVariable size("FAIL_ALLOC_SIZE", std::to_string(row.blockSize));
+    ScopedVariable after("FAIL_ALLOC_AFTER", "0");
     checkTranscript({row.name, row.program, row.input, row.output, row.status, row.errorHas});
 }
 

@@ -241,6 +241,14 @@ const std::vector<ProgramProfile>& programProfiles()
     return profiles;
 }
 
+std::vector<std::string> programNames()
+{
+    std::vector<std::string> names;
+    for (const ProgramProfile& profile : programProfiles())
+        names.push_back(profile.name);
+    return names;
+}
+
 const ProgramProfile& profileOf(std::string_view name)
 {
     for (const ProgramProfile& profile : programProfiles())

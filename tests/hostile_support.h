@@ -20,8 +20,9 @@ struct ProgramProfile {
     std::string dialogue;
 };
 
-// All twenty-four programs.
+// All twenty-four programs, and their names.
 const std::vector<ProgramProfile>& programProfiles();
+std::vector<std::string> programNames();
 
 const ProgramProfile& profileOf(std::string_view name);
 

@@ -215,14 +215,6 @@ TEST_P(Hostile, SeededRandomBytes)
     }
 }
 
-std::vector<std::string> programNames()
-{
-    std::vector<std::string> names;
-    for (const ProgramProfile& profile : programProfiles())
-        names.push_back(profile.name);
-    return names;
-}
-
 INSTANTIATE_TEST_SUITE_P(Every, Hostile, testing::ValuesIn(programNames()),
     [](const testing::TestParamInfo<std::string>& program) { return program.param; });
 
@@ -251,18 +243,18 @@ TEST_P(Findings, Transcript)
     checkTranscript(GetParam());
 }
 
-// A number longer than the reads look at is reported whole; the window's end used to cut its
-// exponent off and leave "e+5" for the next read.
+// A long number's exponent used to be cut off by the end of the window the reads looked at, and
+// left for the next read.
 const std::string longZero = "0." + std::string(508, '0');
 
 const Transcript findings[] = {
-    {"exponent_past_the_number_window_is_not_left_behind", "spherevol", longZero + "e+5\n2\n",
-        "Enter the length of the radius of your sphere: Volume of sphere with radius 2 is 33.5103\n", 0,
-        "is out of range"},
-    {"exponent_past_the_window_in_the_third_coefficient", "quadroots", "1,2," + longZero + "e+5\n1, -3, 2\n",
-        "Please enter three values for a, b, and c\n1.000000 -3.000000 2.000000 \nDiscriminant= 1.000000\n"
-        "Root1= 1.000000\nRoot2= 2.000000\n\nThe roots are = 0.000000",
-        0, "is out of range"},
+    // A number is read by its value however long it is written, its exponent included.
+    {"exponent_after_a_long_number_belongs_to_it", "spherevol", longZero + "e+5\n2\n",
+        "Enter the length of the radius of your sphere: Volume of sphere with radius 0 is 0\n", 0, ""},
+    {"exponent_after_a_long_third_coefficient", "quadroots", "1,2," + longZero + "e+5\n1, -3, 2\n",
+        "Please enter three values for a, b, and c\n1.000000 2.000000 0.000000 \nDiscriminant= 2.000000\n"
+        "Root1= -2.000000\nRoot2= 0.000000\n\nThe roots are = 0.000000",
+        0, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixed, Findings, testing::ValuesIn(findings), NamedByRow());

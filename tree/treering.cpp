@@ -1,12 +1,11 @@
 // treering: reads numbers into an ordered tree (greater values to the left), prints it in order,
 // turns the same nodes in place into a circular doubly linked list, prints one turn of that ring
 // and frees every node.
-#include <cstddef>
 #include <cstdio>
-#include <new>
 
+#include "deep_stack.h"
 #include "input.h"
-#include "platform.h"
+#include "node_pool.h"
 #include "program.h"
 
 // In the tree, left holds the greater values and right the smaller or equal ones. In the ring,
@@ -15,6 +14,7 @@ struct TreeNode {
     int value;
     TreeNode* left;
     TreeNode* right;
+    FROM_NODE_POOL  // new and delete take nodes from the node pool (node_pool.h)
 };
 
 static TreeNode* newTreeNode(int value)
@@ -25,8 +25,8 @@ static TreeNode* newTreeNode(int value)
     return node;
 }
 
-// Each insertion walks down from the root: left past smaller values, right past greater or
-// equal ones, so an equal value lands after the earlier ones in order.
+// Each insertion walks down from the root: a value greater than the node's goes left, a smaller or
+// equal one goes right, so an equal value lands after the earlier ones in order.
 static void insertNode(TreeNode*& root, TreeNode* node)
 {
     if (root == nullptr) {
@@ -44,20 +44,16 @@ static void insertNode(TreeNode*& root, TreeNode* node)
     }
 }
 
-// Reads numbers until the answer to the question is 0. Returns how many nodes were added, which
-// is also the deepest the tree can be.
-static std::size_t buildTree(TreeNode*& root)
+// Reads numbers until the answer to the question is 0.
+static void buildTree(TreeNode*& root)
 {
-    std::size_t nodes = 0;
     int answer = 0;
     do {
         std::printf("Enter a number in the tree: ");
         insertNode(root, newTreeNode(readInt()));
-        ++nodes;
         std::printf("Do you want to add more numbers? [1/0]\n");
         answer = readInt();
     } while (answer != 0);
-    return nodes;
 }
 
 // Mode 0: the tree under node in order (greatest value first). Any other mode: one turn of the
@@ -129,39 +125,24 @@ static void releaseChain(TreeNode*& link)
     delete link;
 }
 
-// Every recursion below goes at most one level per node (the release always does), so the
-// stack is sized by the node count. A level takes 48 to 272 bytes across debug and sanitizer
-// builds; 512 leaves room. The fixed part covers printf and the thread's own start. The stack
-// is reserved address space: only the pages the recursion reaches are ever touched.
-static std::size_t stackFor(std::size_t nodes)
-{
-    constexpr std::size_t bytesPerLevel = 512;
-    constexpr std::size_t fixedPart = std::size_t{1} << 20;
-    return (nodes + 2) * bytesPerLevel + fixedPart;
-}
-
-// What follows the entry: the display, the conversion, the ring and the release.
-static void showAndRelease(void* context)
-{
-    TreeNode*& root = *static_cast<TreeNode**>(context);
-    std::printf("Displaying binary tree:\n");
-    displayNodes(root, 0);
-    TreeNode* head = treeToRing(root);
-    std::printf("\nDisplaying circular linked list:\n");
-    displayNodes(head, 1);
-    // Opened just before the root, the ring becomes a chain from the root round to its
-    // predecessor, so the release meets every node once.
-    if (root != nullptr)
-        root->left->right = nullptr;
-    releaseChain(root);
-}
-
 int main()
 {
     TreeNode* root = nullptr;
     std::printf("Creating binary tree:\n");
-    std::size_t nodes = buildTree(root);
-    // The tree is as deep as the entry order makes it: ascending numbers give one long branch.
-    runWithStack(stackFor(nodes), showAndRelease, &root);
+    buildTree(root);
+    // Every recursion below goes one call per level of the tree, and the entry order decides how
+    // tall it is (ascending numbers make one long branch): they run on a stack with room for
+    // one call per node.
+    runOnDeepStack([&] {
+        std::printf("Displaying binary tree:\n");
+        displayNodes(root, 0);
+        TreeNode* head = treeToRing(root);
+        std::printf("\nDisplaying circular linked list:\n");
+        displayNodes(head, 1);
+        // Opened just before the root, the ring becomes a chain from the root round to its
+        // predecessor, so the release meets every node once.
+        root->left->right = nullptr;
+        releaseChain(root);
+    });
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input.h"
+#include "input_internal.h"
 #include "transcript.h"
 
 namespace {
@@ -44,7 +45,10 @@ const IntCase intCases[] = {
     {"BinaryBytes", std::string("\x01\x7f\0x\n5\n", 7), {5}, "\"\\x01\\x7F\\x00x\" is not"},
     {"EndsInsideTheDroppedLine", "x 1 2", {}, "\"x\" is not a whole number"},
     {"NumberLongerThanTheWindow", digits(600, '1') + "\n8\n", {8}, "...\" is out of range"},
-    {"ZerosLongerThanTheWindow", digits(600, '0') + "1\n8\n", {8}, "is out of range"},
+    // A number is read by its value, however many digits it is written with.
+    {"LeadingZerosOfAnyLength", digits(600, '0') + "5\n8\n", {5, 8}, ""},
+    {"ZerosLongerThanTheBuffer", "-" + digits(70000, '0') + "2147483648\n", {INT_MIN}, ""},
+    {"SignedZeroOfAnyLength", "+" + digits(600, '0') + " -" + digits(600, '0') + "\n", {0, 0}, ""},
     {"LongLineOfRubbish", digits(200000, 'x') + " 1\n6\n", {6}, "is not a whole number"},
 };
 
@@ -177,9 +181,9 @@ TEST(DiscardPendingInput, DropsTheRestOfTheLineAfterANumber)
 TEST(ReadChar, TakesLineEndsAndReportsTheEnd)
 {
     useInputText("\nx");
-    EXPECT_EQ(readCharOrEnd(), '\n');
-    EXPECT_EQ(readCharOrEnd(), 'x');
-    EXPECT_EQ(readCharOrEnd(), std::nullopt);
+    EXPECT_EQ(readChar(), '\n');
+    EXPECT_EQ(readChar(), 'x');
+    EXPECT_EQ(readChar(), -1);
 }
 
 struct FloatsCase {
@@ -199,6 +203,9 @@ const FloatsCase floatsCases[] = {
     {"WrongSeparator", "1;2;3\n1,1,1\n", {1, 1, 1}, "\";2;3\" does not follow the form"},
     {"LetterInPlaceOfNumber", "1,x,3\n2,2,2\n", {2, 2, 2}, "\"x,3\" is not a number"},
     {"OutOfRange", "1e60,1,1\n3,3,3\n", {3, 3, 3}, "is out of range"},
+    {"ManyDigitsReadByValue", "2." + std::string(600, '0') + ", " + std::string(600, '0') + "1e-1, 0.5" + std::string(900, '0') + "\n",
+        {2, 0.1f, 0.5f}, ""},
+    {"HugeExponentOfZero", "0e99999999999999999999, 1, 1\n", {0, 1, 1}, ""},
     {"EndsInTheMiddle", "1,2", {}, ""},
     {"Nothing", "", {}, ""},
 };
@@ -216,7 +223,7 @@ TEST_P(ReadFloatsTable, ReadsTheWholeFormOrStartsAgain)
     useInputText(row.input);
     testing::internal::CaptureStderr();
     float values[3] = {};
-    bool read = readFloatsOrEnd(values, 3, ',', "three numbers separated by commas");
+    bool read = readThreeFloatsOrEnd(values[0], values[1], values[2]);
     std::string errors = testing::internal::GetCapturedStderr();
     if (row.values.empty()) {
         EXPECT_FALSE(read);
@@ -236,10 +243,26 @@ TEST(ReadFloats, TakesInfinityAndNotANumber)
 {
     useInputText("inf, -INF, nan\n");
     float values[3] = {};
-    ASSERT_TRUE(readFloatsOrEnd(values, 3, ',', "three numbers"));
+    ASSERT_TRUE(readThreeFloatsOrEnd(values[0], values[1], values[2]));
     EXPECT_EQ(values[0], HUGE_VALF);
     EXPECT_EQ(values[1], -HUGE_VALF);
     EXPECT_NE(values[2], values[2]);
+}
+
+// Digits past the hundreds still decide the rounding: 2^53 + 1 lies halfway between two doubles,
+// and only a non-zero digit far behind it tips it upwards.
+TEST(ReadDouble, LongNumbersByValueAndRoundedRight)
+{
+    std::string zeros(900, '0');
+    std::string input = "2." + zeros + " 9007199254740993." + zeros + " 9007199254740993." + zeros + "1 -"
+        + zeros + "0.25e+" + zeros + "1\n";
+    useInputText(input);
+    testing::internal::CaptureStderr();
+    std::vector<double> values;
+    while (auto value = readDoubleOrEnd())
+        values.push_back(*value);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(values, (std::vector<double>{2, 9007199254740992.0, 9007199254740994.0, -2.5}));
 }
 
 TEST(ReadDouble, DecimalNotationOnly)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input.h"
+#include "input_internal.h"
 #include "list.h"
 #include "transcript.h"
 
@@ -86,14 +87,6 @@ TEST(Builders, DialogueBytesOfThreeNumbers)
     EXPECT_EQ(printed,
         "Enter number: Do you wish to continue [1/0]: Enter number: Do you wish to continue [1/0]: "
         "Enter number: Do you wish to continue [1/0]: \n");
-    freeList(head);
-}
-
-TEST(Builders, AtTailAppendsToAListThatIsNotEmpty)
-{
-    ListNode* head = newListNode(1, nullptr);
-    printedBy("2\n0\n", [&] { buildListAtTail(head); });
-    EXPECT_EQ(valuesOf(head), (std::vector<int>{1, 2}));
     freeList(head);
 }
 

@@ -1,5 +1,6 @@
 #include "process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -25,6 +26,11 @@ void setLimit(int resource, std::size_t bytes)
     ::setrlimit(resource, &limit);
 }
 
+void setNonBlocking(int fd)
+{
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void execProgram(const std::string& path, const RunOptions& options)
 {
@@ -32,7 +38,11 @@ void setLimit(int resource, std::size_t bytes)
         setLimit(RLIMIT_STACK, *options.stackLimit);
     if (options.addressSpaceLimit)
         setLimit(RLIMIT_AS, *options.addressSpaceLimit);
-    ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGPIPE, options.brokenPipeIgnored ? SIG_IGN : SIG_DFL);
+    if (options.inputNonBlocking)
+        setNonBlocking(0);
+    if (options.outputNonBlocking)
+        setNonBlocking(1);
     std::vector<std::string> words = launcherWords();
     words.push_back(path);
     std::vector<char*> argv;
@@ -41,11 +51,6 @@ void setLimit(int resource, std::size_t bytes)
     argv.push_back(nullptr);
     ::execv(argv[0], argv.data());
     ::_exit(127);
-}
-
-void setNonBlocking(int fd)
-{
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
 int remainingMs(Clock::time_point deadline)
@@ -98,7 +103,12 @@ RunResult runProgram(std::string_view name, std::string_view input, const RunOpt
     auto started = Clock::now();
     pid_t pid = ::fork();
     if (pid == 0) {
-        ::dup2(in[0], 0);
+        if (options.inputPath)
+            ::dup2(::open(options.inputPath->c_str(), O_RDONLY), 0);
+        else
+            ::dup2(in[0], 0);
+        if (options.inputClosed)
+            ::close(0);
         if (options.outputToFullDevice) {
             int full = ::open("/dev/full", O_WRONLY);
             ::dup2(full, 1);
@@ -127,17 +137,26 @@ RunResult runProgram(std::string_view name, std::string_view input, const RunOpt
     }
     int outputFd = out[0], errorFd = err[0];
     auto deadline = started + options.timeout;
+    auto inputFrom = started + options.inputDelay;
+    auto outputFrom = started + options.outputDelay;
     char chunk[65536];
     while (outputFd >= 0 || errorFd >= 0) {
         pollfd fds[3];
         int count = 0;
-        if (inputFd >= 0)
+        auto now = Clock::now();
+        if (inputFd >= 0 && now >= inputFrom)
             fds[count++] = {inputFd, POLLOUT, 0};
-        if (outputFd >= 0)
+        if (outputFd >= 0 && now >= outputFrom)
             fds[count++] = {outputFd, POLLIN, 0};
         if (errorFd >= 0)
             fds[count++] = {errorFd, POLLIN, 0};
-        int ready = ::poll(fds, static_cast<nfds_t>(count), remainingMs(deadline));
+        int wait = remainingMs(deadline);
+        for (auto from : {inputFrom, outputFrom})
+            if (now < from)
+                wait = std::min(wait, std::max(1, remainingMs(from)));
+        int ready = ::poll(fds, static_cast<nfds_t>(count), wait);
+        if (ready == 0 && Clock::now() < deadline)
+            continue;
         if (ready == 0) {
             result.timedOut = true;
             ::kill(pid, SIGKILL);

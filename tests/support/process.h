@@ -19,6 +19,13 @@ struct RunOptions {
     std::optional<std::size_t> addressSpaceLimit;  // RLIMIT_AS in bytes
     bool outputToFullDevice = false;               // standard output is /dev/full
     bool closeOutputAtStart = false;               // standard output is a pipe with no reader
+    bool brokenPipeIgnored = false;                // the program starts with SIGPIPE ignored
+    bool inputNonBlocking = false;                 // standard input is set not to wait (O_NONBLOCK)
+    bool outputNonBlocking = false;                // standard output too
+    std::chrono::milliseconds inputDelay{0};       // the input is written only after this long
+    std::chrono::milliseconds outputDelay{0};      // the output is read only after this long
+    std::optional<std::string> inputPath;          // standard input is this file or folder instead
+    bool inputClosed = false;                      // standard input is not open at all
 };
 
 struct RunResult {

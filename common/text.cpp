@@ -1,0 +1,150 @@
+#include "text.h"
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length a lead byte announces, and the range its first continuation byte must lie in (which
+// rules out overlong forms, surrogates and values past U+10FFFF). 0: not a lead byte.
+struct Lead {
+    std::size_t length;
+    unsigned char low;
+    unsigned char high;
+};
+
+Lead leadOf(unsigned char byte)
+{
+    if (byte >= 0xC2 && byte <= 0xDF)
+        return {2, 0x80, 0xBF};
+    if (byte == 0xE0)
+        return {3, 0xA0, 0xBF};
+    if (byte == 0xED)
+        return {3, 0x80, 0x9F};
+    if (byte >= 0xE1 && byte <= 0xEF)
+        return {3, 0x80, 0xBF};
+    if (byte == 0xF0)
+        return {4, 0x90, 0xBF};
+    if (byte >= 0xF1 && byte <= 0xF3)
+        return {4, 0x80, 0xBF};
+    if (byte == 0xF4)
+        return {4, 0x80, 0x8F};
+    return {0, 0, 0};
+}
+
+// How many bytes of text, at most `available`, continue the sequence that lead announces.
+std::size_t validBytes(const unsigned char* text, std::size_t available)
+{
+    Lead lead = leadOf(text[0]);
+    std::size_t valid = 1;
+    while (valid < lead.length && valid < available) {
+        unsigned char byte = text[valid];
+        bool fits = valid == 1 ? byte >= lead.low && byte <= lead.high : isContinuation(byte);
+        if (!fits)
+            break;
+        ++valid;
+    }
+    return valid;
+}
+
+std::size_t sequenceLength(const unsigned char* text, std::size_t available)
+{
+    Lead lead = leadOf(text[0]);
+    if (lead.length == 0)
+        return 1;
+    return validBytes(text, available) == lead.length ? lead.length : 1;
+}
+
+}  // namespace
+
+std::size_t characterLength(const char* text)
+{
+    return sequenceLength(reinterpret_cast<const unsigned char*>(text), 4);
+}
+
+std::size_t countCharacters(std::string_view text)
+{
+    auto bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++characters)
+        at += sequenceLength(bytes + at, text.size() - at);
+    return characters;
+}
+
+std::size_t wholeCharacterLength(std::string_view text, int next)
+{
+    if (next < 0 || !isContinuation(static_cast<unsigned char>(next)))
+        return text.size();
+    // The cut fell before a continuation byte: find where the last character began.
+    auto bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        std::size_t start = text.size() - back;
+        Lead lead = leadOf(bytes[start]);
+        if (lead.length == 0) {
+            if (isContinuation(bytes[start]))
+                continue;
+            break;
+        }
+        // A valid start of a longer character that the next byte goes on with: it goes whole or
+        // not at all.
+        unsigned char tail[4] = {};
+        for (std::size_t i = 0; i < back; ++i)
+            tail[i] = bytes[start + i];
+        tail[back] = static_cast<unsigned char>(next);
+        if (back < lead.length && validBytes(tail, back + 1) == back + 1)
+            return start;
+        break;
+    }
+    return text.size();
+}
+
+ShownByte showByte(unsigned char byte)
+{
+    switch (byte) {
+    case '\\': return {"\\\\"};
+    case '"': return {"\\\""};
+    case '\n': return {"\\n"};
+    case '\r': return {"\\r"};
+    case '\t': return {"\\t"};
+    default:
+        break;
+    }
+    ShownByte shown{};
+    if (byte >= 0x20 && byte < 0x7F)
+        shown.text[0] = static_cast<char>(byte);
+    else
+        std::snprintf(shown.text, sizeof shown.text, "\\x%02X", byte);
+    return shown;
+}
+
+QuotedText quoteText(std::string_view text)
+{
+    QuotedText quoted{};
+    std::size_t length = 0;
+    auto add = [&](const char* part) {
+        for (; *part != '\0'; ++part)
+            quoted.text[length++] = *part;
+    };
+    add("\"");
+    for (std::size_t i = 0; i < text.size() && i < QuotedText::shown; ++i)
+        add(showByte(static_cast<unsigned char>(text[i])).text);
+    if (text.size() > QuotedText::shown)
+        add("...");
+    add("\"");
+    quoted.text[length] = '\0';
+    return quoted;
+}
+
+AddressText addressText(const void* address)
+{
+    AddressText text{};
+    std::snprintf(text.digits, sizeof text.digits, "%0*" PRIXPTR, static_cast<int>(2 * sizeof(void*)),
+        reinterpret_cast<std::uintptr_t>(address));
+    return text;
+}
