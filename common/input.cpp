@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <initializer_list>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -23,7 +24,11 @@ struct InputBuffer {
     char bytes[bufferSize];
     std::size_t start = 0;       // next unread byte
     std::size_t end = 0;         // one past the last buffered byte
-    std::size_t keyModeEnd = 0;  // the bytes before this came in key mode (see addKeyModeInput)
+    // The bytes from keyModeStart to keyModeEnd came in key mode (see addKeyModeInput); those
+    // before echoedEnd have been shown already.
+    std::size_t keyModeStart = 0;
+    std::size_t keyModeEnd = 0;
+    std::size_t echoedEnd = 0;
     void (*echo)(const char* bytes, std::size_t count) = nullptr;
     bool ended = false;          // the source has nothing more to give
     bool lineStart = true;       // the last byte taken ended a line, or none was taken yet
@@ -40,7 +45,8 @@ void compact()
         return;
     std::memmove(input.bytes, input.bytes + input.start, input.end - input.start);
     input.end -= input.start;
-    input.keyModeEnd = input.keyModeEnd > input.start ? input.keyModeEnd - input.start : 0;
+    for (std::size_t* offset : {&input.keyModeStart, &input.keyModeEnd, &input.echoedEnd})
+        *offset = *offset > input.start ? *offset - input.start : 0;
     input.start = 0;
 }
 
@@ -76,15 +82,23 @@ bool fill()
     return true;
 }
 
-// Takes `count` buffered bytes. Those that came in key mode are echoed as the terminal would have.
+// Takes `count` buffered bytes. Bytes that came in key mode are shown as the terminal would have
+// shown them, a line at a time: a line is shown whole when a read takes the first of its bytes,
+// so each answer shows after its question, as if typed there.
 void consume(std::size_t count)
 {
     if (count == 0)
         return;
-    if (input.start < input.keyModeEnd && input.echo != nullptr)
-        input.echo(input.bytes + input.start, std::min(input.start + count, input.keyModeEnd) - input.start);
-    input.start += count;
-    input.lineStart = input.bytes[input.start - 1] == '\n';
+    std::size_t taken = input.start + count;
+    if (input.echo != nullptr && taken > input.echoedEnd && input.echoedEnd < input.keyModeEnd) {
+        std::size_t last = taken - 1;
+        auto* lineEnd = static_cast<const char*>(std::memchr(input.bytes + last, '\n', input.keyModeEnd - last));
+        std::size_t shownEnd = lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - input.bytes) + 1 : input.keyModeEnd;
+        input.echo(input.bytes + input.echoedEnd, shownEnd - input.echoedEnd);
+        input.echoedEnd = shownEnd;
+    }
+    input.start = taken;
+    input.lineStart = input.bytes[taken - 1] == '\n';
 }
 
 // The byte `ahead` places past the read position, reading more when needed; -1 when input ends
@@ -108,7 +122,8 @@ QuotedText quoteWordAhead(std::string_view taken = {})
 {
     char word[QuotedText::shown + 1];
     std::size_t length = std::min(taken.size(), sizeof word);
-    std::memcpy(word, taken.data(), length);
+    if (length > 0)
+        std::memcpy(word, taken.data(), length);
     for (std::size_t ahead = 0; length < sizeof word; ++ahead) {
         int c = peekAhead(ahead);
         if (c == -1 || isBlank(c))
@@ -430,21 +445,26 @@ struct KeptText {
     char* buffer;
     std::size_t capacity;
     std::size_t length = 0;
-    int firstDropped = -1;  // the first byte that did not fit
+    char dropped[3] = {};  // the first bytes that did not fit
+    std::size_t droppedLength = 0;
+    bool shortened = false;
 
     void keep(char c)
     {
-        if (length + 1 < capacity)
+        if (length + 1 < capacity && !shortened) {
             buffer[length++] = c;
-        else if (firstDropped == -1)
-            firstDropped = static_cast<unsigned char>(c);
+            return;
+        }
+        shortened = true;
+        if (droppedLength < sizeof dropped)
+            dropped[droppedLength++] = c;
     }
     void finish(const char* what)
     {
-        if (firstDropped != -1)
-            length = wholeCharacterLength(std::string_view(buffer, length), firstDropped);
+        if (shortened)
+            length = wholeCharacterLength(std::string_view(buffer, length), std::string_view(dropped, droppedLength));
         buffer[length] = '\0';
-        if (firstDropped != -1)
+        if (shortened)
             note("the %s was shortened to its first %zu characters", what,
                 countCharacters(std::string_view(buffer, length)));
     }
@@ -559,14 +579,21 @@ InputRoom inputRoom()
 
 void addKeyModeInput(std::size_t count, void (*echo)(const char* bytes, std::size_t count))
 {
+    if (input.keyModeEnd != input.end || input.keyModeEnd <= input.start)
+        input.keyModeStart = input.echoedEnd = input.end;
     input.end += count;
     input.keyModeEnd = input.end;
     input.echo = echo;
 }
 
+void addLineModeInput(std::size_t count)
+{
+    input.end += count;
+}
+
 bool nextCameInKeyMode()
 {
-    return input.start < input.keyModeEnd;
+    return input.start >= input.keyModeStart && input.start < input.keyModeEnd;
 }
 
 bool inputBuffered()
@@ -589,12 +616,13 @@ int bufferedByte(std::size_t ahead)
 void takeKeyBytes(std::size_t count)
 {
     input.start += count;
+    input.echoedEnd = std::max(input.echoedEnd, input.start);
     input.lineStart = true;
 }
 
 void useInputText(std::string_view text)
 {
-    input.start = input.end = input.keyModeEnd = 0;
+    input.start = input.end = input.keyModeStart = input.keyModeEnd = input.echoedEnd = 0;
     input.ended = false;
     input.lineStart = true;
     input.fromText = true;

@@ -31,6 +31,7 @@ bool readWordOrEnd(char* buffer, std::size_t capacity, const char* what);
 bool readLineOrEnd(char* buffer, std::size_t capacity, const char* what);
 bool readThreeFloatsOrEnd(float& a, float& b, float& c);
 std::optional<double> readDoubleOrEnd();
+std::optional<char> readKeyEchoOrEnd();
 
 // What the key read needs from the buffer.
 //
@@ -43,6 +44,8 @@ struct InputRoom {
 };
 InputRoom inputRoom();
 void addKeyModeInput(std::size_t count, void (*echo)(const char* bytes, std::size_t count));
+// Bytes read straight from the terminal that had come while it was still in its line mode.
+void addLineModeInput(std::size_t count);
 // Whether the next buffered byte came in key mode (false when nothing is buffered).
 bool nextCameInKeyMode();
 // Whether nothing is buffered, and whether the last byte taken ended a line (or nothing was

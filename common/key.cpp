@@ -1,6 +1,7 @@
 #include "key.h"
 
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "input_internal.h"
@@ -112,18 +113,8 @@ int keyFromTerminal()
 {
     if (!atLineStart())
         dropRestOfAnswer();
-    for (;;) {
-        if (!inputBuffered())
-            return readTerminalKey();
-        // A line end that ended a line typed in the terminal's line mode was typed to send that
-        // line, not as a key.
-        int next = bufferedByte(0);
-        if ((next == '\n' || next == '\r') && !nextCameInKeyMode()) {
-            takeInput();
-            continue;
-        }
-        return takeBufferedKey(nullptr);
-    }
+    int key = takeBufferedKey(nullptr);
+    return key != noKeyYet ? key : readTerminalKey();
 }
 
 bool isPrintable(int key)
@@ -135,8 +126,14 @@ bool isPrintable(int key)
 
 int takeBufferedKey(bool (*more)(int waitMs))
 {
-    KeyBytes key{more};
     int first = bufferedByte(0);
+    while ((first == '\n' || first == '\r') && !nextCameInKeyMode()) {
+        takeInput();
+        first = bufferedByte(0);
+    }
+    if (first == -1)
+        return noKeyYet;
+    KeyBytes key{more};
     if (first == escape)
         followEscapeSequence(key);
     else if (first >= 0xc0)
@@ -145,14 +142,22 @@ int takeBufferedKey(bool (*more)(int waitMs))
     return key.length == 1 ? first : otherKey;
 }
 
-char readKeyEcho()
+std::optional<char> readKeyEchoOrEnd()
 {
     // Asked once: a script of a million keys would otherwise make a million failing calls.
     static const bool fromTerminal = isTerminal(0);
     int key = fromTerminal ? keyFromTerminal() : keyFromScript();
     if (key == noKey)
-        exitInputEnded("key");
+        return std::nullopt;
     if (isPrintable(key))
         std::printf("%c", key);
     return key == otherKey ? '\0' : static_cast<char>(key);
+}
+
+char readKeyEcho()
+{
+    std::optional<char> key = readKeyEchoOrEnd();
+    if (!key)
+        exitInputEnded("key");
+    return *key;
 }

@@ -18,6 +18,9 @@ constexpr int noKey = -1;
 // out while it waits (exit, Ctrl-C, a kill, a hang-up), and around a stop (Ctrl-Z) and continue.
 int readTerminalKey();
 
-// The key at the read position of the input buffer, taken from it. `more`, when given, waits at
-// most waitMs for more bytes of a key that has not fully arrived, adding them to the buffer.
+// The key at the read position of the input buffer, taken from it, or noKeyYet when the buffer
+// holds none. Line ends that came while the terminal was in its line mode are passed over first:
+// they were typed to send a line, not as keys. `more`, when given, waits at most waitMs for more
+// bytes of a key that has not fully arrived, adding them to the buffer.
+constexpr int noKeyYet = -2;
 int takeBufferedKey(bool (*more)(int waitMs));

@@ -1,10 +1,12 @@
 #include "terminal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <initializer_list>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -158,6 +160,20 @@ void echoAsTerminal(const char* bytes, std::size_t count)
     }
 }
 
+// How many of the bytes still to be read had come while the terminal was in its line mode: it
+// echoed them, and they were typed as lines.
+std::size_t lineModeBytes = 0;
+
+void addInput(std::size_t count)
+{
+    std::size_t lineMode = std::min(count, lineModeBytes);
+    lineModeBytes -= lineMode;
+    if (lineMode > 0)
+        addLineModeInput(lineMode);
+    if (count > lineMode)
+        addKeyModeInput(count - lineMode, echoAsTerminal);
+}
+
 // Reads what the terminal has within waitMs (-1: as long as it takes) into the input buffer.
 // False when nothing came in time, or input has ended.
 bool readKeyModeInput(int waitMs)
@@ -174,7 +190,7 @@ bool readKeyModeInput(int waitMs)
             return false;
         ssize_t count = ::read(terminalFd, room.bytes, room.size);
         if (count > 0) {
-            addKeyModeInput(static_cast<std::size_t>(count), echoAsTerminal);
+            addInput(static_cast<std::size_t>(count));
             return true;
         }
         if (count < 0 && (errno == EINTR || errno == EAGAIN))
@@ -200,17 +216,20 @@ int readTerminalKey()
     bool settingsRead = ::tcgetattr(terminalFd, &savedSettings) == 0;
     keyReadGoingOn = 1;
     bool keyMode = settingsRead && enterKeyMode();
-    int key = noKey;
-    if (readKeyModeInput(-1)) {
-        if (keyMode && isEndOfInputKey(bufferedByte(0)))
-            takeBufferedKey(nullptr);
-        else
-            key = takeBufferedKey(readKeyModeInput);
-        // What came in with the key (a paste, keys typed quickly) is taken before the terminal goes
-        // back to its line mode, which would otherwise hand it over as one line with no echo.
-        while (readKeyModeInput(0)) {
-        }
+    // What the terminal holds now, lines and a line begun, came before the key mode.
+    int pending = 0;
+    lineModeBytes = keyMode && ::ioctl(terminalFd, FIONREAD, &pending) == 0 && pending > 0
+        ? static_cast<std::size_t>(pending) : 0;
+    int key = noKeyYet;
+    while (key == noKeyYet && readKeyModeInput(-1))
+        key = takeBufferedKey(readKeyModeInput);
+    if (key == noKeyYet || (keyMode && isEndOfInputKey(key)))
+        key = noKey;
+    // What came in with the key (a paste, keys typed quickly) is taken before the terminal goes
+    // back to its line mode, which would otherwise hand it over as one line with no echo.
+    while (key != noKey && readKeyModeInput(0)) {
     }
+    lineModeBytes = 0;
     keyReadGoingOn = 0;
     restoreTerminal();
     return key;

@@ -77,31 +77,26 @@ std::size_t countCharacters(std::string_view text)
     return characters;
 }
 
-std::size_t wholeCharacterLength(std::string_view text, int next)
+std::size_t wholeCharacterLength(std::string_view text, std::string_view following)
 {
-    if (next < 0 || !isContinuation(static_cast<unsigned char>(next)))
+    if (text.empty() || following.empty())
         return text.size();
-    // The cut fell before a continuation byte: find where the last character began.
+    // The last character of text begins at most three bytes back, at a byte that does not
+    // continue another.
     auto bytes = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-        std::size_t start = text.size() - back;
-        Lead lead = leadOf(bytes[start]);
-        if (lead.length == 0) {
-            if (isContinuation(bytes[start]))
-                continue;
-            break;
-        }
-        // A valid start of a longer character that the next byte goes on with: it goes whole or
-        // not at all.
-        unsigned char tail[4] = {};
-        for (std::size_t i = 0; i < back; ++i)
-            tail[i] = bytes[start + i];
-        tail[back] = static_cast<unsigned char>(next);
-        if (back < lead.length && validBytes(tail, back + 1) == back + 1)
-            return start;
-        break;
-    }
-    return text.size();
+    std::size_t start = text.size() - 1;
+    while (start > 0 && text.size() - start < 4 && isContinuation(bytes[start]))
+        --start;
+    std::size_t inText = text.size() - start;
+    Lead lead = leadOf(bytes[start]);
+    if (lead.length <= inText || inText + following.size() < lead.length)
+        return text.size();
+    // That character in full, from its bytes in text and those that followed: cut only if it is
+    // a valid one.
+    unsigned char whole[4] = {};
+    for (std::size_t i = 0; i < lead.length; ++i)
+        whole[i] = static_cast<unsigned char>(i < inText ? bytes[start + i] : following[i - inText]);
+    return validBytes(whole, lead.length) == lead.length ? start : text.size();
 }
 
 ShownByte showByte(unsigned char byte)

@@ -13,10 +13,10 @@ std::size_t characterLength(const char* text);
 // How many characters the bytes hold, by the rule of characterLength().
 std::size_t countCharacters(std::string_view text);
 
-// The bytes of text that end on a character boundary, given that `next` is the byte that came
-// right after them in the input (-1: none): when a cut fell inside a valid character, the start of
-// that character is left off.
-std::size_t wholeCharacterLength(std::string_view text, int next);
+// How many bytes of text end on a character boundary, given the bytes that came right after
+// them in the input (at least the three after, where there were as many): when text was cut
+// inside a valid character, the start of that character is left off.
+std::size_t wholeCharacterLength(std::string_view text, std::string_view following);
 
 // One byte as a message shows it: printable ASCII as itself; a backslash, a double quote, LF, CR
 // and tab as \\ \" \n \r \t; any other byte as \xNN.

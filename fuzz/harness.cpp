@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "program.h"
+#include "text.h"
 
 const char* const programName = "fuzz";
 
@@ -47,7 +48,14 @@ void exitOutOfMemory()
     finding("the input layer ran out of memory");
 }
 
-void watchStandardOutput() {}
+void setUpStandardStreams() {}
+
+void flushStandardOutput()
+{
+    std::fflush(stdout);
+}
+
+void runAtEveryExit(void (*)()) {}
 
 int takeNoteCount()
 {
@@ -86,16 +94,8 @@ void setCurrentInput(std::string_view bytes)
 std::string shown(std::string_view text, std::size_t limit)
 {
     std::string result;
-    for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7f && c != '\\') {
-            result += static_cast<char>(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            result += escaped;
-        }
-    }
+    for (std::size_t i = 0; i < text.size() && i < limit; ++i)
+        result += showByte(static_cast<unsigned char>(text[i])).text;
     if (text.size() > limit)
         result += "...(" + std::to_string(text.size()) + " bytes)";
     return result;

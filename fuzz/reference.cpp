@@ -9,16 +9,14 @@
 
 #include "harness.h"
 #include "input.h"
+#include "input_internal.h"
 #include "key.h"
 
 namespace {
 
-// A number token longer than this is reported out of range rather than read.
-constexpr std::size_t longestNumber = 512;
-
-// How far into a token the layer looks for a number. A nan(...) whose closing bracket lies past
-// it is read as nan alone, the brackets left for the next read.
-constexpr std::size_t numberWindow = longestNumber + 3;
+// How far into a token the layer looks for inf or nan(...). A nan(...) whose closing bracket
+// lies past it is read as nan alone, the brackets left for the next read.
+constexpr std::size_t numberWindow = 64;
 
 bool isBlankChar(char c)
 {
@@ -140,8 +138,6 @@ Parsed numberAhead(Reference& reference, bool words, Number& value)
     std::size_t length = literalLength(rest.substr(start), words, isWord);
     if (length == 0)
         return Parsed::malformed;
-    if (start + length >= longestNumber)
-        return Parsed::outOfRange;
     std::string literal(rest.substr(start, length));
     if constexpr (sizeof(Number) == sizeof(float))
         value = std::strtof(literal.c_str(), nullptr);
@@ -171,7 +167,7 @@ void readInteger(Reference& reference, Outcome& outcome)
         std::string_view rest = reference.rest;
         std::size_t sign = rest[0] == '-' || rest[0] == '+' ? 1 : 0;
         std::size_t end = sign + digitsAt(rest, sign);
-        if (end == sign || end >= longestNumber) {
+        if (end == sign) {
             reject(reference);
             continue;
         }
@@ -186,11 +182,38 @@ void readInteger(Reference& reference, Outcome& outcome)
     }
 }
 
-// Keeps what fits in the buffer; a note when something did not.
+// How many bytes the UTF-8 character at the start of text takes: a whole valid sequence, or one
+// byte for anything else. From the table of valid sequences, not from the layer's code.
+std::size_t characterBytes(std::string_view text)
+{
+    auto byte = [&](std::size_t at) { return at < text.size() ? static_cast<unsigned char>(text[at]) : 0u; };
+    auto in = [](unsigned value, unsigned low, unsigned high) { return value >= low && value <= high; };
+    unsigned first = byte(0);
+    if (in(first, 0xC2, 0xDF) && in(byte(1), 0x80, 0xBF))
+        return 2;
+    bool three = (first == 0xE0 && in(byte(1), 0xA0, 0xBF)) || (in(first, 0xE1, 0xEC) && in(byte(1), 0x80, 0xBF))
+        || (first == 0xED && in(byte(1), 0x80, 0x9F)) || (in(first, 0xEE, 0xEF) && in(byte(1), 0x80, 0xBF));
+    if (three && in(byte(2), 0x80, 0xBF))
+        return 3;
+    bool four = (first == 0xF0 && in(byte(1), 0x90, 0xBF)) || (in(first, 0xF1, 0xF3) && in(byte(1), 0x80, 0xBF))
+        || (first == 0xF4 && in(byte(1), 0x80, 0x8F));
+    if (four && in(byte(2), 0x80, 0xBF) && in(byte(3), 0x80, 0xBF))
+        return 4;
+    return 1;
+}
+
+// Keeps the whole characters that fit in the buffer; a note when something did not.
 void storeText(Reference& reference, std::string_view text, std::size_t capacity, Outcome& outcome)
 {
-    outcome.text = text.substr(0, capacity - 1);
-    if (text.size() > capacity - 1)
+    std::size_t kept = 0;
+    while (kept < text.size()) {
+        std::size_t next = characterBytes(text.substr(kept));
+        if (kept + next > capacity - 1)
+            break;
+        kept += next;
+    }
+    outcome.text = text.substr(0, kept);
+    if (kept < text.size())
         ++reference.notes;
 }
 
@@ -220,7 +243,7 @@ void readLine(Reference& reference, std::size_t capacity, Outcome& outcome)
     dropLine(reference);
 }
 
-void readFloats(Reference& reference, char separator, Outcome& outcome)
+void readFloats(Reference& reference, Outcome& outcome)
 {
     int index = 0;
     while (index < 3) {
@@ -239,7 +262,7 @@ void readFloats(Reference& reference, char separator, Outcome& outcome)
             outcome.ended = true;
             return;
         }
-        if (reference.rest[0] != separator) {
+        if (reference.rest[0] != ',') {
             reject(reference);
             index = 0;
             continue;
@@ -383,7 +406,7 @@ Outcome referenceRead(Reference& reference, const ReadRequest& request)
         }
         break;
     case Read::floats:
-        readFloats(reference, request.separator, outcome);
+        readFloats(reference, outcome);
         break;
     case Read::real:
         readReal(reference, outcome);
@@ -424,13 +447,13 @@ Outcome layerRead(const ReadRequest& request)
         outcome.text.assign(buffer.get(), request.capacity);
         break;
     case Read::character:
-        if (auto c = readCharOrEnd())
-            outcome.text = std::string(1, *c);
+        if (int c = readChar(); c != -1)
+            outcome.text = std::string(1, static_cast<char>(c));
         else
             outcome.ended = true;
         break;
     case Read::floats:
-        outcome.ended = !readFloatsOrEnd(outcome.floats, 3, request.separator, "three numbers");
+        outcome.ended = !readThreeFloatsOrEnd(outcome.floats[0], outcome.floats[1], outcome.floats[2]);
         break;
     case Read::real:
         if (auto value = readDoubleOrEnd())

@@ -32,7 +32,6 @@ struct Outcome {
 struct ReadRequest {
     Read kind = Read::integer;
     std::size_t capacity = 12;  // word and line buffers, terminator included
-    char separator = ',';       // the three-float form
 };
 
 Outcome referenceRead(Reference& reference, const ReadRequest& request);

@@ -1,5 +1,5 @@
 // Large inputs through every program that builds something from them: the output is complete and
-// right, and the program needs no more than the stack a console gives it. CI runs them at a
+// right, and the program needs no more than the stack a console gives it and the memory it uses. CI runs them at a
 // tenth of full size with the stack limit cut in proportion (1 MiB instead of 8 MiB), so a
 // recursion on the program's own stack still fails here as it would at full size;
 // tests/large_inputs.sh runs them at full size at the default 8 MiB with LARGE_SCALE=full.
@@ -41,10 +41,13 @@ std::size_t ascendingEntries()  // a tree as deep as it has nodes
     return 10000;
 }
 
+// No more memory than a run needs: a stack reserved far beyond what the recursion uses (four to
+// eight times over) would not fit under these limits, at either size.
 RunOptions largeRunOptions()
 {
     RunOptions options;
     options.stackLimit = fullSize() ? std::size_t{8} << 20 : std::size_t{1} << 20;
+    options.addressSpaceLimit = fullSize() ? std::size_t{250} << 20 : std::size_t{32} << 20;
     options.timeout = fullSize() ? std::chrono::milliseconds(600000) : std::chrono::milliseconds(120000);
     return options;
 }

@@ -236,6 +236,11 @@ const Transcript registerFields[] = {
         insertInput(1, "Ann", letters29 + std::string(22, 'x')) + insertInput(2, "Bob", "Cook") + "3\n5\n",
         roll({inserted(), inserted(), displayed(block(2, "Bob", "Cook") + block(1, "Ann", letters29)), exited}), 0,
         "the designation was shortened"},
+    // A name of 22 letters and an e with diaeresis (two bytes in UTF-8) takes 24 bytes: the letter
+    // that does not fit whole is left out, never half of it.
+    {"name_cut_between_characters", "staffroll", insertInput(1, std::string(22, 'A') + "\xc3\xab", "Clerk") + "3\n5\n",
+        roll({inserted(), displayed(block(1, std::string(22, 'A'), "Clerk")), exited}), 0,
+        "staffroll: the name was shortened to its first 22 characters\n"},
     {"very_long_lines_shortened", "staffroll",
         insertInput(1, std::string(100000, 'n'), std::string(100000, 'd')) + "3\n5\n",
         roll({inserted(), displayed(block(1, std::string(23, 'n'), std::string(29, 'd'))), exited}), 0,

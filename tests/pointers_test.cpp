@@ -69,6 +69,17 @@ const Transcript lineReversals[] = {
     {"line_of_80_keeps_79", "linereverse", varied(80) + "\n", reversedLine(reversed(varied(79))), 0, shortened},
     {"long_line_keeps_79", "linereverse", varied(5000) + "\nnext\n", reversedLine(reversed(varied(79))), 0,
         shortened},
+    // UTF-8: each character is reversed whole, its bytes kept in their order; a byte that is not
+    // part of a valid character counts as one.
+    {"accented_letters", "linereverse", "caf\xc3\xa9 cr\xc3\xa8me\n", reversedLine("em\xc3\xa8rc \xc3\xa9" "fac")},
+    {"four_byte_character_and_cjk", "linereverse", "a\xf0\x9f\x99\x82\xe6\x97\xa5" "b\n",
+        reversedLine("b\xe6\x97\xa5\xf0\x9f\x99\x82" "a")},
+    {"stray_bytes_count_one_each", "linereverse", "a\xc3(\xa9\xe2\x82z\n", reversedLine("z\x82\xe2\xa9(\xc3" "a")},
+    {"cut_before_a_character_that_does_not_fit", "linereverse", varied(78) + "\xc3\xa9\n",
+        reversedLine(reversed(varied(78))), 0, "linereverse: the line was shortened to its first 78 characters\n"},
+    {"characters_are_counted_not_bytes", "linereverse", std::string(70, 'x') + "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\n",
+        reversedLine("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" + std::string(70, 'x')), 0,
+        "linereverse: the line was shortened to its first 74 characters\n"},
     {"end_of_input", "linereverse", "", "Enter a line of text:\n", 1,
         "linereverse: input ended while waiting for a line\n"},
 };

@@ -80,6 +80,10 @@ std::vector<Transcript> personCases(const std::string& program)
         row("overlong_name_is_shortened", "Bartholomew_Jones 1\nB 2\nC 3\nD 4\nE 5\n",
             persons(program, {{"Bartholomew", 1}, {"B", 2}, {"C", 3}, {"D", 4}, {"E", 5}}), 0,
             program + ": the name was shortened to its first 11 characters\n"),
+        // "Jürgen-Maß" takes 12 bytes: the ß would not fit whole and is left out.
+        row("name_cut_between_characters", "J\xc3\xbcrgen-Ma\xc3\x9f 1\nB 2\nC 3\nD 4\nE 5\n",
+            persons(program, {{"J\xc3\xbcrgen-Ma", 1}, {"B", 2}, {"C", 3}, {"D", 4}, {"E", 5}}), 0,
+            program + ": the name was shortened to its first 9 characters\n"),
         row("crlf_line_ends", "Ann\r\n30\r\nBo\r\n7\r\nC\r\n1\r\nD\r\n2\r\nE\r\n3\r\n",
             persons(program, {{"Ann", 30}, {"Bo", 7}, {"C", 1}, {"D", 2}, {"E", 3}})),
         row("malformed_age_is_asked_again", "Ann\nthirty\n30\nBo 7 C 1 D 2 E 3\n",

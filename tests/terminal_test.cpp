@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "staffroll_text.h"
 #include "transcript.h"
@@ -16,6 +19,12 @@ const std::string& welcome = staffrollWelcome;
 const std::string& choicePrompt = staffrollChoicePrompt;
 const std::string& invalidChoice = staffrollInvalidChoice;
 const std::string& listEmpty = staffrollListEmpty;
+const std::string numberPrompt = "\n Enter the Employee Number      : ";
+const std::string namePrompt = "Enter the Employee name        : ";
+const std::string designationPrompt = "Enter the Employee Designation : ";
+const std::string annsBlock = "\n Employee Details...\n\n Emp No       : 101\n Name           : Ann Lee"
+                              "\n Designation    : Clerk\n-------------------------------------\n";
+
 
 // What the terminal shows for text the program wrote or the terminal echoed: LF becomes CR LF.
 std::string shown(const std::string& text)
@@ -87,11 +96,7 @@ TEST_F(AtTerminal, LineEndAfterATypedNumberIsNotAKey)
 
 TEST_F(AtTerminal, InsertDropsTheRestOfTheNumberLine)
 {
-    const std::string numberPrompt = "\n Enter the Employee Number      : ";
-    const std::string namePrompt = "Enter the Employee name        : ";
-    const std::string designationPrompt = "Enter the Employee Designation : ";
-    const std::string block = "\n Employee Details...\n\n Emp No       : 101\n Name           : Ann Lee"
-                              "\n Designation    : Clerk\n-------------------------------------\n";
+    const std::string& block = annsBlock;
     press("1", "1" + numberPrompt);
     // Between the keys the terminal is back in its own line mode.
     EXPECT_TRUE(sameSettings(session.startingSettings(), session.currentSettings()));
@@ -101,6 +106,75 @@ TEST_F(AtTerminal, InsertDropsTheRestOfTheNumberLine)
     press("3", "3" + block + choicePrompt);
     exitAndCheck(welcome + choicePrompt + "1" + numberPrompt + "101 extra\n" + namePrompt + "Ann Lee\n"
         + designationPrompt + "Clerk\n" + choicePrompt + "3" + block + choicePrompt);
+}
+
+// Everything typed is taken once, in the order typed. A paste at the menu arrives while the
+// terminal is in key mode, without its echo: each line still answers its own question, shows
+// after it as if typed there, and the last key acts as a key.
+TEST_F(AtTerminal, PasteAtTheMenuAnswersEachQuestionInTurn)
+{
+    session.send("1101\rAnn Lee\rClerk\r3");
+    std::string pasted = "1" + numberPrompt + "101\n" + namePrompt + "Ann Lee\n" + designationPrompt + "Clerk\n"
+        + choicePrompt + "3" + annsBlock + choicePrompt;
+    ASSERT_TRUE(session.expect(shown(pasted))) << escaped(session.transcript());
+    const std::string searchPrompt = "\n\n Enter the employee number to be searched: ";
+    press("4", "4" + searchPrompt);
+    type("101", "101\n\n Key found:" + annsBlock + choicePrompt);
+    exitAndCheck(welcome + choicePrompt + pasted + "4" + searchPrompt + "101\n\n Key found:" + annsBlock + choicePrompt);
+}
+
+// Lines typed ahead while the program reads a number: the terminal has echoed them, each answers
+// its own question, and the line end after a key typed in the line mode is not a key of its own.
+TEST_F(AtTerminal, LinesTypedAheadAnswerEachQuestionInTurn)
+{
+    press("1", "1" + numberPrompt);
+    session.send("101\rAnn Lee\rClerk\r3\r");
+    ASSERT_TRUE(session.expect(shown("3" + annsBlock + choicePrompt))) << escaped(session.transcript());
+    ASSERT_TRUE(session.waitForKeyMode(true));
+    session.send("5");
+    RunResult result = session.finish();
+    EXPECT_EQ(describeEnd(result), "exit 0") << result.err;
+    EXPECT_EQ(session.transcript().find("Invalid choice"), std::string::npos) << escaped(session.transcript());
+    EXPECT_TRUE(sameSettings(session.startingSettings(), session.currentSettings()));
+}
+
+// A terminal the person left without its line mode (stty -icanon min 1): typing ahead at a number
+// prompt gives the same answers, and the key typed last acts as the key.
+TEST(TerminalWithoutLineMode, TypingAheadAnswersEachQuestionInTurn)
+{
+    Session session("staffroll", Session::Console::terminal, [](termios& settings) {
+        settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+        settings.c_cc[VMIN] = 1;
+        settings.c_cc[VTIME] = 0;
+    });
+    ASSERT_TRUE(session.expect(shown(welcome + choicePrompt))) << escaped(session.transcript());
+    session.send("1");
+    ASSERT_TRUE(session.expect(shown(numberPrompt))) << escaped(session.transcript());
+    session.send("101\rAnn Lee\rClerk\r3");
+    ASSERT_TRUE(session.expect(shown(annsBlock + choicePrompt))) << escaped(session.transcript());
+    session.send("5");
+    RunResult result = session.finish();
+    EXPECT_EQ(describeEnd(result), "exit 0") << result.err;
+    EXPECT_EQ(session.transcript().find("Invalid choice"), std::string::npos) << escaped(session.transcript());
+    EXPECT_TRUE(sameSettings(session.startingSettings(), session.currentSettings()));
+}
+
+// A terminal whose reads return at once when nothing was typed (stty -icanon min 0): the program
+// waits for the answer instead of taking the empty read for the end of input.
+TEST(TerminalWithoutLineMode, ReadsThatReturnEmptyAreWaitedOn)
+{
+    Session session("pairrelate", Session::Console::terminal, [](termios& settings) {
+        settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+        settings.c_cc[VMIN] = 0;
+        settings.c_cc[VTIME] = 0;
+    });
+    ASSERT_TRUE(session.expect("the relationships they satisfy: ")) << escaped(session.transcript());
+    ::usleep(300000);
+    session.send("3 7\r");
+    ASSERT_TRUE(session.expect(shown("3 is less than or equal to 7\n"))) << escaped(session.transcript());
+    RunResult result = session.finish();
+    EXPECT_EQ(describeEnd(result), "exit 0") << result.err;
+    EXPECT_EQ(result.err, "");
 }
 
 // Keys that are not menu choices: each press gives one message, and only a printable key shows.
@@ -191,5 +265,78 @@ TEST_P(LeavingAt, TerminalSettingsAreRestored)
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, LeavingAt, testing::ValuesIn(waysOut),
     [](const testing::TestParamInfo<WayOut>& way) { return std::string(way.param.name); });
+
+// Ctrl-Z at the menu with an interactive shell in between, as a person meets it: the terminal is
+// the shell's own while the program is stopped, and the key mode returns when it comes back.
+class UnderAShell : public testing::Test {
+protected:
+    // Starts the shell and, from it, staffroll; waits until the program reads its first key.
+    void start(std::vector<std::string> shell)
+    {
+        std::vector<std::string> command = {"/usr/bin/env", "PS1=$ "};
+        command.insert(command.end(), shell.begin(), shell.end());
+        session.emplace(command);
+        ASSERT_TRUE(session->expect("$ ")) << escaped(session->transcript());
+        session->send(programPath("staffroll") + "\r");
+        ASSERT_TRUE(session->expect(shown(welcome + choicePrompt))) << escaped(session->transcript());
+        ASSERT_TRUE(session->waitForKeyMode(true));
+    }
+
+    // Ctrl-Z: the shell reports the stop, and the terminal reads lines with echo again.
+    void stop()
+    {
+        session->send("\x1a");
+        ASSERT_TRUE(session->expect("Stopped")) << escaped(session->transcript());
+        ASSERT_TRUE(session->waitForKeyMode(false));
+        EXPECT_NE(session->currentSettings().c_lflag & ECHO, 0u);
+    }
+
+    std::optional<Session> session;
+};
+
+const std::vector<std::string> bash = {"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"};
+const std::vector<std::string> dash = {"/bin/sh", "-i"};
+
+TEST_F(UnderAShell, AfterFgAKeyActsAtOnceAndShowsOnce)
+{
+    start(bash);
+    stop();
+    session->send("fg\r");
+    ASSERT_TRUE(session->waitForKeyMode(true)) << escaped(session->transcript());
+    session->send("3");
+    ASSERT_TRUE(session->expect(shown("3" + listEmpty + choicePrompt))) << escaped(session->transcript());
+    session->send("5");
+    ASSERT_TRUE(session->expect("$ ")) << escaped(session->transcript());
+    EXPECT_EQ(session->transcript().find("33"), std::string::npos) << escaped(session->transcript());
+    EXPECT_EQ(session->transcript().find("Invalid choice"), std::string::npos) << escaped(session->transcript());
+}
+
+TEST_F(UnderAShell, WhileStoppedTheShellEchoesWhatIsTyped)
+{
+    start(dash);
+    stop();
+    session->send("echo stopped-$((40 + 2))\r");
+    ASSERT_TRUE(session->expect("echo stopped-$((40 + 2))")) << escaped(session->transcript());
+    ASSERT_TRUE(session->expect("stopped-42")) << escaped(session->transcript());
+    session->send("fg\r");
+    ASSERT_TRUE(session->waitForKeyMode(true)) << escaped(session->transcript());
+    session->send("5");
+    ASSERT_TRUE(session->expect("$ ")) << escaped(session->transcript());
+}
+
+// kill %1 on the stopped program: it ends, rather than stopping again to restore the terminal
+// from the background.
+TEST_F(UnderAShell, KillingTheStoppedProgramEndsIt)
+{
+    start(bash);
+    stop();
+    session->send("kill %1\r");
+    ASSERT_TRUE(session->expect("$ ")) << escaped(session->transcript());
+    // The shell tells of the end at its next prompt.
+    session->send("sleep 0.3; jobs; echo listed-$((1 + 1))\r");
+    ASSERT_TRUE(session->expect("listed-2\r\n$ ")) << escaped(session->transcript());
+    EXPECT_NE(session->transcript().find("Terminated"), std::string::npos) << escaped(session->transcript());
+    EXPECT_EQ(session->transcript().find("tty output"), std::string::npos) << escaped(session->transcript());
+}
 
 }  // namespace

@@ -201,7 +201,8 @@ RunResult runProgram(std::string_view name, std::string_view input, const RunOpt
     return result;
 }
 
-Session::Session(std::string_view name, Console console) : terminal(console == Console::terminal)
+Session::Session(std::string_view name, Console console, const std::function<void(termios&)>& adjustTerminal)
+    : terminal(console == Console::terminal)
 {
     std::string path = programPath(name);
     ignoreBrokenPipes();
@@ -209,22 +210,9 @@ Session::Session(std::string_view name, Console console) : terminal(console == C
     if (::pipe(err) != 0)
         throw std::runtime_error("pipe failed");
     if (terminal) {
-        // The terminal is made first, so its settings are known before the program starts.
-        int master = -1, slave = -1;
-        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-            throw std::runtime_error("openpty failed");
-        ::tcgetattr(master, &starting);
-        pid = ::fork();
-        if (pid == 0) {
-            ::close(master);
-            ::login_tty(slave);
-            ::dup2(err[1], 2);
-            ::close(err[0]);
-            ::close(err[1]);
-            execProgram(path, {});
-        }
-        ::close(slave);
-        inputFd = outputFd = master;
+        std::vector<std::string> command = launcherWords();
+        command.push_back(path);
+        startAtTerminal(command, adjustTerminal, err);
     } else {
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0)
@@ -247,6 +235,51 @@ Session::Session(std::string_view name, Console console) : terminal(console == C
     errorFd = err[0];
     if (pid < 0)
         throw std::runtime_error("fork failed");
+}
+
+Session::Session(const std::vector<std::string>& command) : terminal(true)
+{
+    // Standard error stays the terminal too: a shell writes its prompt there.
+    ignoreBrokenPipes();
+    startAtTerminal(command, {}, nullptr);
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+}
+
+void Session::startAtTerminal(
+    const std::vector<std::string>& command, const std::function<void(termios&)>& adjust, int errorPipe[2])
+{
+    // The terminal is made first, so its settings are known before the program starts.
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty failed");
+    if (adjust) {
+        termios settings{};
+        ::tcgetattr(slave, &settings);
+        adjust(settings);
+        ::tcsetattr(slave, TCSANOW, &settings);
+    }
+    ::tcgetattr(master, &starting);
+    std::vector<std::string> words = command;
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid = ::fork();
+    if (pid == 0) {
+        ::close(master);
+        ::login_tty(slave);
+        if (errorPipe != nullptr) {
+            ::dup2(errorPipe[1], 2);
+            ::close(errorPipe[0]);
+            ::close(errorPipe[1]);
+        }
+        ::signal(SIGPIPE, SIG_DFL);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(slave);
+    inputFd = outputFd = master;
 }
 
 Session::~Session()

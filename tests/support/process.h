@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,7 +51,12 @@ class Session {
 public:
     enum class Console { pipes, terminal };
 
-    explicit Session(std::string_view name, Console console = Console::pipes);
+    // The program of that name, through pipes or at a new pseudo-terminal whose settings
+    // `adjustTerminal` may change before the program starts.
+    explicit Session(std::string_view name, Console console = Console::pipes,
+        const std::function<void(termios&)>& adjustTerminal = {});
+    // Any command (its full path first) at a new pseudo-terminal: an interactive shell, say.
+    explicit Session(const std::vector<std::string>& command);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -78,6 +84,8 @@ public:
 
 private:
     bool readSome(std::chrono::milliseconds timeout);
+    void startAtTerminal(const std::vector<std::string>& command, const std::function<void(termios&)>& adjust,
+        int errorPipe[2]);
 
     int pid = -1;
     int inputFd = -1;
