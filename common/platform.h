@@ -27,3 +27,9 @@ long readInput(char* buffer, std::size_t size);
 // cannot be had. With `measure`, returns how many bytes of the stack the work used (where the
 // platform can tell; 0 otherwise).
 std::size_t runOnThread(std::size_t bytes, void (*work)(void*), void* context, bool measure);
+
+// What such a thread runs: the platform files each start it in their own way.
+struct ThreadWork {
+    void (*work)(void*);
+    void* context;
+};

@@ -139,11 +139,6 @@ constexpr std::size_t guardBytes = std::size_t{64} << 10;
 constexpr std::size_t hugePage = std::size_t{2} << 20;
 constexpr unsigned char paint = 0xA5;
 
-struct Thread {
-    void (*work)(void*);
-    void* context;
-};
-
 char* guardLow = nullptr;
 char* guardHigh = nullptr;
 
@@ -180,7 +175,7 @@ void catchStackOverflow() {}
 void* runThread(void* argument)
 {
     catchStackOverflow();
-    auto* thread = static_cast<Thread*>(argument);
+    auto* thread = static_cast<ThreadWork*>(argument);
     thread->work(thread->context);
     return nullptr;
 }
@@ -245,7 +240,7 @@ std::size_t runOnThread(std::size_t bytes, void (*work)(void*), void* context, b
 
     pthread_attr_t attributes;
     ::pthread_attr_init(&attributes);
-    Thread thread{work, context};
+    ThreadWork thread{work, context};
     pthread_t handle;
     bool started = ::pthread_attr_setstack(&attributes, low, bytes) == 0
         && ::pthread_create(&handle, &attributes, runThread, &thread) == 0;

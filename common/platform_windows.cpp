@@ -71,14 +71,9 @@ long readInput(char* buffer, std::size_t size)
 }
 
 namespace {
-struct Thread {
-    void (*work)(void*);
-    void* context;
-};
-
 unsigned __stdcall runThread(void* argument)
 {
-    auto* thread = static_cast<Thread*>(argument);
+    auto* thread = static_cast<ThreadWork*>(argument);
     thread->work(thread->context);
     return 0;
 }
@@ -92,7 +87,7 @@ std::size_t runOnThread(std::size_t bytes, void (*work)(void*), void* context, b
     bytes = std::max(bytes, minimum);
     if (bytes > UINT_MAX)
         exitOutOfMemory();
-    Thread thread{work, context};
+    ThreadWork thread{work, context};
     auto handle = reinterpret_cast<HANDLE>(::_beginthreadex(nullptr, static_cast<unsigned int>(bytes), runThread,
         &thread, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
     if (handle == nullptr)

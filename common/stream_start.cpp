@@ -4,6 +4,7 @@
 #include <iostream>
 #ifdef __GLIBC__
 #include <ext/stdio_sync_filebuf.h>
+#include <new>
 #endif
 
 #include "program.h"
@@ -16,8 +17,10 @@ struct StreamsOverStandardOutput {
         setUpStandardStreams();
 #ifdef __GLIBC__
         // std::cout was tied to the C library's first standard output; it takes the one set up.
-        static __gnu_cxx::stdio_sync_filebuf<char> output(stdout);
-        std::cout.rdbuf(&output);
+        // The buffer is never destroyed: std::cout still flushes through it as the program ends.
+        using Buffer = __gnu_cxx::stdio_sync_filebuf<char>;
+        alignas(Buffer) static unsigned char storage[sizeof(Buffer)];
+        std::cout.rdbuf(new (storage) Buffer(stdout));
 #endif
     }
 };

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "hostile_support.h"
-#include "staffroll_text.h"
+#include "program_text.h"
 #include "transcript.h"
 
 namespace {
@@ -319,11 +319,7 @@ constexpr int secondListBlock = 16 * 16;
 constexpr int secondTreeBlock = 16 * 24;
 constexpr int secondRecordBlock = 16 * 72;
 
-const std::string registerInsert =
-    "\n\n>> Enter your choice: 1\n Enter the Employee Number      : Enter the Employee name        : "
-    "Enter the Employee Designation : ";
-const std::string queueMenu =
-    "\n 1 - Enque\n 2 - Deque\n 3 - Front element\n 4 - Empty\n 5 - Exit\n 6 - Display\n 7 - Queue size";
+const std::string registerInsert = staffrollChoicePrompt + "1" + staffrollInsertPrompts;
 const std::string entryPair = "Enter number: Do you wish to continue [1/0]: ";
 
 std::string nineInserts()
@@ -352,7 +348,7 @@ const FailingNode failingNodes[] = {
             + "Enter a number in the tree: ",
         2, "treering" + outOfMemory},
     {"linkqueue_ninth_enqueue", "linkqueue", repeated("1\n10\n", 9) + "6\n5\n", secondListBlock,
-        queueMenu + repeated("\n Enter choice : Enter data : ", 9), 2, "linkqueue" + outOfMemory},
+        linkqueueMenu + repeated(linkqueueChoicePrompt + linkqueueDataPrompt, 9), 2, "linkqueue" + outOfMemory},
     {"staffroll_ninth_record", "staffroll", nineInserts(), secondRecordBlock,
         staffrollWelcome + repeated(registerInsert, 9) + "\n Allocation failed \n", 2, ""},
     // The reads and their notes need no memory at all: a program without nodes runs through.

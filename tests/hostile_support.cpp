@@ -3,16 +3,22 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "program_text.h"
 #include "transcript.h"
 
 namespace {
 
 const std::vector<std::string> entryDialogue = {"Enter number: ", "Do you wish to continue [1/0]: ", "\n"};
 
-std::vector<std::string> withEntry(std::vector<std::string> messages)
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second)
 {
-    messages.insert(messages.end(), entryDialogue.begin(), entryDialogue.end());
-    return messages;
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+std::vector<std::string> withEntry(const std::vector<std::string>& messages)
+{
+    return joined(messages, entryDialogue);
 }
 
 const std::vector<std::string> personVocabulary = {"Please enter name of person : ", "Please enter age of person : ",
@@ -53,25 +59,18 @@ std::vector<ProgramProfile> makeProfiles()
             "1\n1\n2\n1\n3\n0\n"},
         {"chainwalk", {" [777]-> ", " [%d]-> ", "Out of memory"}, "\n"},
         {"linkqueue",
-            {"\n 1 - Enque", "\n 2 - Deque", "\n 3 - Front element", "\n 4 - Empty", "\n 5 - Exit", "\n 6 - Display",
-                "\n 7 - Queue size", "\n Enter choice : ", "Enter data : ", "Front element : %d",
-                "\n No front element in Queue as queue is empty", "\n Dequed value : %d",
-                "\n Error: Trying to display elements from empty queue", "\n Queue empty", "Queue not empty",
-                "Queue is empty", "%d ", "%d", "\n Queue size : %d", "Wrong choice, Please enter correct choice  "},
+            joined(linkqueueMenuLines,
+                {linkqueueChoicePrompt, linkqueueDataPrompt, "Front element : %d",
+                    "\n No front element in Queue as queue is empty", "\n Dequed value : %d",
+                    "\n Error: Trying to display elements from empty queue", "\n Queue empty", "Queue not empty",
+                    "Queue is empty", "%d ", "%d", "\n Queue size : %d", "Wrong choice, Please enter correct choice  "}),
             "1\n10\n1\n20\n1\n30\n6\n3\n2\n7\n4\n8\n2\n2\n2\n3\n4\n6\n5\n"},
         {"staffroll",
-            {"\n Welcome to demonstration of singly linked list \n",
-                "---------------------------------------------\n",
-                "Press 1 to INSERT a node into the list       \n", "Press 2 to DELETE a node from the list       \n",
-                "Press 3 to DISPLAY the list                 \n", "Press 4 to SEARCH the list                   \n",
-                "Press 5 to EXIT                              \n", "\n\n>> Enter your choice: ", "%k",
-                "\n Invalid choice.",
-                "\n Enter the Employee Number      : ", "Enter the Employee name        : ",
-                "Enter the Employee Designation : ", "\n\n Enter the employee number to be deleted: ",
-                "\n Node deleted:", "\n Employee Details...\n", "\n Emp No       : %d", "\n Name           : %s",
-                "\n Designation    : %s\n", "-------------------------------------\n",
-                "\n Employee Number %d not found ", "\n List empty.",
-                "\n\n Enter the employee number to be searched: ", "\n Key found:", "\n Allocation failed \n"},
+            joined(joined(staffrollWelcomeLines, employeeBlockFormats),
+                {staffrollChoicePrompt, "%k", staffrollInvalidChoice, staffrollNumberPrompt, staffrollNamePrompt,
+                    staffrollDesignationPrompt, "\n\n Enter the employee number to be deleted: ", "\n Node deleted:",
+                    "\n Employee Number %d not found ", staffrollListEmpty,
+                    "\n\n Enter the employee number to be searched: ", "\n Key found:", "\n Allocation failed \n"}),
             registerDialogue},
         {"treering",
             {"Creating binary tree:\n", "Enter a number in the tree: ", "Do you want to add more numbers? [1/0]\n",

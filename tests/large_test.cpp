@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "staffroll_text.h"
+#include "program_text.h"
 #include "transcript.h"
 
 namespace {
@@ -64,20 +64,6 @@ std::vector<int> values(std::size_t count, std::uint32_t seed)
     return result;
 }
 
-std::string entryInput(const std::vector<int>& numbers)
-{
-    std::string input;
-    input.reserve(numbers.size() * 14);
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        input += std::to_string(numbers[i]) + (i + 1 < numbers.size() ? "\n1\n" : "\n0\n");
-    return input;
-}
-
-std::string prompts(std::size_t count)
-{
-    return repeated("Enter number: Do you wish to continue [1/0]: ", static_cast<int>(count)) + "\n";
-}
-
 template <typename Iterator>
 std::string joined(Iterator first, Iterator last, const char* after)
 {
@@ -96,24 +82,24 @@ struct LargeCase {
 void listCompare(std::string& input, std::string& output)
 {
     std::vector<int> numbers = values(entries(), 1);
-    input = entryInput(numbers) + entryInput(numbers);
-    output = "Enter data into first list\n" + prompts(numbers.size()) + "Enter data into second list\n"
-        + prompts(numbers.size()) + "The 2 list are equal.\n";
+    input = entryAnswers(numbers) + entryAnswers(numbers);
+    output = "Enter data into first list\n" + entryPrompts(static_cast<int>(numbers.size())) + "Enter data into second list\n"
+        + entryPrompts(static_cast<int>(numbers.size())) + "The 2 list are equal.\n";
 }
 
 void listMirror(std::string& input, std::string& output)
 {
     std::vector<int> numbers = values(mirrorEntries() / 2, 2);
     numbers.insert(numbers.end(), numbers.rbegin(), numbers.rend());
-    input = entryInput(numbers);
-    output = "Enter data into the list\n" + prompts(numbers.size()) + "The linked list is a palindrome.\n";
+    input = entryAnswers(numbers);
+    output = "Enter data into the list\n" + entryPrompts(static_cast<int>(numbers.size())) + "The linked list is a palindrome.\n";
 }
 
 void listBackward(std::string& input, std::string& output)
 {
     std::vector<int> numbers = values(entries(), 3);
-    input = entryInput(numbers);
-    output = "Enter data into the list\n" + prompts(numbers.size()) + "Displaying the nodes in the list:\n"
+    input = entryAnswers(numbers);
+    output = "Enter data into the list\n" + entryPrompts(static_cast<int>(numbers.size())) + "Displaying the nodes in the list:\n"
         + joined(numbers.begin(), numbers.end(), "\t") + "\nDisplaying the list in reverse:\n"
         + joined(numbers.rbegin(), numbers.rend(), "\t");
 }
@@ -122,8 +108,8 @@ void listFromEnd(std::string& input, std::string& output)
 {
     std::vector<int> numbers = values(entries(), 4);
     int distance = static_cast<int>(numbers.size()) - 1;
-    input = entryInput(numbers) + std::to_string(distance) + "\n";
-    output = "Enter data into the list\n" + prompts(numbers.size())
+    input = entryAnswers(numbers) + std::to_string(distance) + "\n";
+    output = "Enter data into the list\n" + entryPrompts(static_cast<int>(numbers.size()))
         + "Enter the value n to find nth position from the last node: " + std::to_string(numbers.front()) + " is "
         + std::to_string(distance) + " nodes from the last node.\n";
 }
@@ -131,8 +117,8 @@ void listFromEnd(std::string& input, std::string& output)
 void listRing(std::string& input, std::string& output)
 {
     std::vector<int> numbers = values(entries(), 5);
-    input = entryInput(numbers);
-    output = "Enter data into the list\n" + prompts(numbers.size()) + "Circular list generated\n"
+    input = entryAnswers(numbers);
+    output = "Enter data into the list\n" + entryPrompts(static_cast<int>(numbers.size())) + "Circular list generated\n"
         + "Displaying the list elements\n" + joined(numbers.rbegin(), numbers.rend(), "\t") + "and back to "
         + std::to_string(numbers.back()) + "\t" + std::to_string(numbers[numbers.size() - 2]) + " ..\n";
 }
@@ -142,7 +128,7 @@ void linkQueue(std::string& input, std::string& output)
 {
     std::vector<int> numbers = values(entries(), 6);
     std::size_t dequeues = numbers.size() / 10;
-    output = "\n 1 - Enque\n 2 - Deque\n 3 - Front element\n 4 - Empty\n 5 - Exit\n 6 - Display\n 7 - Queue size";
+    output = linkqueueMenu;
     for (int number : numbers) {
         input += "1\n" + std::to_string(number) + "\n";
         output += "\n Enter choice : Enter data : ";
@@ -158,12 +144,6 @@ void linkQueue(std::string& input, std::string& output)
         + "\n Enter choice : Front element : " + std::to_string(numbers[dequeues]) + "\n Enter choice : ";
 }
 
-std::string employeeBlock(int number, const std::string& name, const std::string& designation)
-{
-    return "\n Employee Details...\n\n Emp No       : " + std::to_string(number) + "\n Name           : " + name
-        + "\n Designation    : " + designation + "\n-------------------------------------\n";
-}
-
 // A hundred thousand records, the display (newest first), a search for the oldest, a delete of
 // the newest, and Exit.
 void staffRoll(std::string& input, std::string& output)
@@ -177,8 +157,7 @@ void staffRoll(std::string& input, std::string& output)
         std::string name = "Employee " + std::to_string(i);
         std::string designation = i % 2 == 0 ? "Clerk" : "Senior analyst, second grade";
         input += "1\n" + std::to_string(number) + "\n" + name + "\n" + designation + "\n";
-        output += prompt + "1\n Enter the Employee Number      : Enter the Employee name        : "
-                           "Enter the Employee Designation : ";
+        output += prompt + "1" + staffrollInsertPrompts;
         blocks.push_back(employeeBlock(number, name, designation));
     }
     std::string display;
@@ -203,7 +182,7 @@ std::string treeOutput(std::vector<int> numbers)
 void treeShuffled(std::string& input, std::string& output)
 {
     std::vector<int> numbers = values(entries(), 7);
-    input = entryInput(numbers);
+    input = entryAnswers(numbers);
     output = treeOutput(numbers);
 }
 
@@ -212,7 +191,7 @@ void treeAscending(std::string& input, std::string& output)
     std::vector<int> numbers(ascendingEntries());
     for (std::size_t i = 0; i < numbers.size(); ++i)
         numbers[i] = static_cast<int>(i) - 5000;
-    input = entryInput(numbers);
+    input = entryAnswers(numbers);
     output = treeOutput(numbers);
 }
 

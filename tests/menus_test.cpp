@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "staffroll_text.h"
+#include "program_text.h"
 #include "transcript.h"
 
 namespace {
@@ -20,8 +20,7 @@ TEST_P(Menus, Transcript)
 
 // linkqueue
 
-const std::string queueMenu =
-    "\n 1 - Enque\n 2 - Deque\n 3 - Front element\n 4 - Empty\n 5 - Exit\n 6 - Display\n 7 - Queue size";
+const std::string& queueMenu = linkqueueMenu;
 const std::string enterData = "Enter data : ";
 const std::string wrongChoice = "Wrong choice, Please enter correct choice  ";
 const std::string emptyError = "\n Error: Trying to display elements from empty queue";
@@ -139,8 +138,7 @@ const std::string& listEmpty = staffrollListEmpty;
 
 std::string block(int number, const std::string& name, const std::string& designation)
 {
-    return "\n Employee Details...\n\n Emp No       : " + std::to_string(number) + "\n Name           : " + name
-        + "\n Designation    : " + designation + "\n-------------------------------------\n";
+    return employeeBlock(number, name, designation);
 }
 
 std::string nodeDeleted(int number, const std::string& name, const std::string& designation)

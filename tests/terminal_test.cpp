@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "staffroll_text.h"
+#include "program_text.h"
 #include "transcript.h"
 
 namespace {
@@ -19,11 +19,10 @@ const std::string& welcome = staffrollWelcome;
 const std::string& choicePrompt = staffrollChoicePrompt;
 const std::string& invalidChoice = staffrollInvalidChoice;
 const std::string& listEmpty = staffrollListEmpty;
-const std::string numberPrompt = "\n Enter the Employee Number      : ";
-const std::string namePrompt = "Enter the Employee name        : ";
-const std::string designationPrompt = "Enter the Employee Designation : ";
-const std::string annsBlock = "\n Employee Details...\n\n Emp No       : 101\n Name           : Ann Lee"
-                              "\n Designation    : Clerk\n-------------------------------------\n";
+const std::string& numberPrompt = staffrollNumberPrompt;
+const std::string& namePrompt = staffrollNamePrompt;
+const std::string& designationPrompt = staffrollDesignationPrompt;
+const std::string annsBlock = employeeBlock(101, "Ann Lee", "Clerk");
 
 
 // What the terminal shows for text the program wrote or the terminal echoed: LF becomes CR LF.

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "staffroll_text.h"
+#include "program_text.h"
 #include "transcript.h"
 
 namespace {
@@ -94,11 +94,10 @@ TEST_F(WineConsole, TypedLinesAndKeysDoNotMix)
 {
     // The rest of the number's line is dropped, and the line end typed after the designation is
     // not taken as the next key.
-    const std::string block = "\n Employee Details...\n\n Emp No       : 101\n Name           : Ann Lee"
-                              "\n Designation    : Clerk\n-------------------------------------\n";
-    typeAndSee("1", "1\n Enter the Employee Number      : ");
-    typeAndSee("101 extra\r", "101 extra\nEnter the Employee name        : ");
-    typeAndSee("Ann Lee\r", "Ann Lee\nEnter the Employee Designation : ");
+    const std::string block = employeeBlock(101, "Ann Lee", "Clerk");
+    typeAndSee("1", "1" + staffrollNumberPrompt);
+    typeAndSee("101 extra\r", "101 extra\n" + staffrollNamePrompt);
+    typeAndSee("Ann Lee\r", "Ann Lee\n" + staffrollDesignationPrompt);
     typeAndSee("Clerk\r", "Clerk\n" + choicePrompt);
     typeAndSee("3", "3" + block + choicePrompt);
     exitAndCheck();

@@ -36,8 +36,10 @@ void setNonBlocking(int fd)
 {
     if (options.stackLimit)
         setLimit(RLIMIT_STACK, *options.stackLimit);
+#ifndef PROGRAMS_UNDER_SANITIZERS  // their runtime reserves far more address space than any limit here
     if (options.addressSpaceLimit)
         setLimit(RLIMIT_AS, *options.addressSpaceLimit);
+#endif
     ::signal(SIGPIPE, options.brokenPipeIgnored ? SIG_IGN : SIG_DFL);
     if (options.inputNonBlocking)
         setNonBlocking(0);

@@ -2,26 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "text.h"
+
 std::string escaped(std::string_view text, std::size_t limit)
 {
     std::string result;
-    for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        switch (c) {
-        case '\n': result += "\\n"; break;
-        case '\t': result += "\\t"; break;
-        case '\r': result += "\\r"; break;
-        case '\\': result += "\\\\"; break;
-        default:
-            if (c < 0x20 || c >= 0x7f) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "\\x%02X", c);
-                result += hex;
-            } else {
-                result += static_cast<char>(c);
-            }
-        }
-    }
+    for (std::size_t i = 0; i < text.size() && i < limit; ++i)
+        result += showByte(static_cast<unsigned char>(text[i])).text;
     if (text.size() > limit)
         result += "...(" + std::to_string(text.size()) + " bytes)";
     return result;
@@ -30,11 +17,6 @@ std::string escaped(std::string_view text, std::size_t limit)
 void PrintTo(const Transcript& row, std::ostream* out)
 {
     *out << row.program;
-}
-
-std::string transcriptName(const Transcript& row)
-{
-    return row.name;
 }
 
 // Where two texts part, with some context on both sides.
@@ -70,12 +52,13 @@ std::string entryPrompts(int numbers)
     return repeated("Enter number: Do you wish to continue [1/0]: ", numbers) + "\n";
 }
 
-std::string entryAnswers(std::initializer_list<int> numbers)
+std::string entryAnswers(const std::vector<int>& numbers)
 {
     std::string answers;
+    answers.reserve(numbers.size() * 14);
     std::size_t left = numbers.size();
     for (int number : numbers)
-        answers += std::to_string(number) + "\n" + (--left > 0 ? "1\n" : "0\n");
+        answers += std::to_string(number) + (--left > 0 ? "\n1\n" : "\n0\n");
     return answers;
 }
 

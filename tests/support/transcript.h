@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "process.h"
 
@@ -20,7 +21,6 @@ struct Transcript {
 
 // For gtest's parameter names and failure messages.
 void PrintTo(const Transcript& row, std::ostream* out);
-std::string transcriptName(const Transcript& row);
 
 // Names each case of a table after its row's name field.
 struct NamedByRow {
@@ -41,7 +41,7 @@ std::string escaped(std::string_view text, std::size_t limit = 2000);
 std::string entryPrompts(int numbers);
 
 // The answers for entering these numbers: each number, then 1 to continue or 0 after the last.
-std::string entryAnswers(std::initializer_list<int> numbers);
+std::string entryAnswers(const std::vector<int>& numbers);
 
 // Concatenated n times.
 std::string repeated(std::string_view text, int times);
