@@ -90,6 +90,18 @@ TEST_F(WineConsole, KeyActsWithoutEnterAndIsEchoed)
     exitAndCheck();
 }
 
+// A paste at the menu: the key, then each line answers its own question and the last key acts as
+// a key, nothing lost and nothing glued to the next number.
+TEST_F(WineConsole, PasteAtTheMenuAnswersEachQuestionInTurn)
+{
+    const std::string block = employeeBlock(101, "Ann Lee", "Clerk");
+    typeAndSee("1101\rAnn Lee\rClerk\r3", "1" + staffrollNumberPrompt + "101\n" + staffrollNamePrompt + "Ann Lee\n"
+            + staffrollDesignationPrompt + "Clerk\n" + choicePrompt + "3" + block + choicePrompt);
+    typeAndSee("4", "4\n\n Enter the employee number to be searched: ");
+    typeAndSee("101\r", "101\n\n Key found:" + block + choicePrompt);
+    exitAndCheck();
+}
+
 TEST_F(WineConsole, TypedLinesAndKeysDoNotMix)
 {
     // The rest of the number's line is dropped, and the line end typed after the designation is
