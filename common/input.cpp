@@ -421,12 +421,31 @@ void exitInputEnded(const char* what)
     exitWithNote(statusInputEnded, "input ended while waiting for a %s", what);
 }
 
+// The common case, read straight from the buffer: a number within range whose end is buffered.
+// Anything else (no number, a value out of range, a number cut by the end of the buffer) is left
+// to takeInteger, which reads any length and reports what it cannot read.
+bool takeBufferedInteger(int& value)
+{
+    const char* first = input.bytes + input.start;
+    const char* last = input.bytes + input.end;
+    const char* from = *first == '+' ? first + 1 : first;
+    if (from == last || (*from == '-' && first != from))
+        return false;
+    auto [stop, error] = std::from_chars(from, last, value);
+    if (error != std::errc{} || stop == last)
+        return false;
+    consume(static_cast<std::size_t>(stop - first));
+    return true;
+}
+
 std::optional<int> readIntOrEnd()
 {
     for (;;) {
         if (skipBlanks() == -1)
             return std::nullopt;
         int value = 0;
+        if (takeBufferedInteger(value))
+            return value;
         Taken taken;
         Parsed parsed = takeInteger(value, taken);
         if (parsed == Parsed::number)

@@ -49,12 +49,13 @@ bool stepAside()
 #ifdef POOL_STEPS_ASIDE
     return true;
 #else
-    // valgrind loads its own libraries into the program through LD_PRELOAD.
-    static const bool underValgrind = [] {
+    // valgrind's memory checker loads its own library into the program through LD_PRELOAD.
+    // (Its other tools, such as the instruction counter, see the pool as the program uses it.)
+    static const bool underMemcheck = [] {
         const char* preloaded = std::getenv("LD_PRELOAD");
-        return preloaded != nullptr && std::strstr(preloaded, "vgpreload") != nullptr;
+        return preloaded != nullptr && std::strstr(preloaded, "vgpreload_memcheck") != nullptr;
     }();
-    return underValgrind;
+    return underMemcheck;
 #endif
 }
 

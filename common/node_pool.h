@@ -7,8 +7,9 @@
 // system offers them: a million nodes cost a few dozen allocations and far fewer page faults than
 // a million separate ones. A node that is deleted is reused by the next new of its size.
 //
-// Under AddressSanitizer and under valgrind the pool steps aside and every node is an allocation
-// of its own, so that those tools still see each node, and a use after delete shows.
+// Under AddressSanitizer and under valgrind's memory checker the pool steps aside and every node
+// is an allocation of its own, so that those tools still see each node, and a use after delete
+// shows.
 #pragma once
 
 #include <cstddef>
