@@ -794,12 +794,17 @@ TEST(DotPictures, GraphvizRendersEveryKindWithoutComplaint)
         ++graphs;
     EXPECT_EQ(graphs, pictureCases.size());
 
-    std::string command = "timeout 120 dot -Tsvg '" + dotPath + "' -o '" + base + ".svg' 2>'" + base + ".err'";
+    // Each graph's SVG document follows the one before on standard output.
+    std::string command = "timeout 120 dot -Tsvg '" + dotPath + "' >'" + base + ".svg' 2>'" + base + ".err'";
     int status = std::system(command.c_str());
     std::string complaints = fileText(base + ".err");
     EXPECT_EQ(status, 0) << complaints;
     EXPECT_EQ(complaints, "");
-    EXPECT_NE(fileText(base + ".svg").find("<svg"), std::string::npos);
+    std::string svg = fileText(base + ".svg");
+    std::size_t documents = 0;
+    for (std::size_t at = svg.find("<svg "); at != std::string::npos; at = svg.find("<svg ", at + 1))
+        ++documents;
+    EXPECT_EQ(documents, pictureCases.size());
     for (const char* ending : {".dot", ".svg", ".err"})
         std::remove((base + ending).c_str());
 }
