@@ -810,7 +810,7 @@ std::vector<Range> shownRanges(std::size_t count, const std::vector<std::size_t>
     // are merged.
     std::vector<Range> ranges;
     for (const Range& range : wanted) {
-        if (!ranges.empty() && range.begin < ranges.back().end + minHidden)
+        if (!ranges.empty() && range.begin <= ranges.back().end + minHidden)
             ranges.back().end = std::max(ranges.back().end, range.end);
         else
             ranges.push_back(range);

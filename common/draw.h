@@ -42,7 +42,7 @@ std::size_t liveNodes();
 namespace picture {
 
 // How many nodes a long chain shows: its first and last ones, and the neighbours of a marked
-// node. A chain that would hide fewer than minHidden nodes is shown whole.
+// node. A run of minHidden nodes or fewer is shown rather than hidden.
 constexpr std::size_t firstShown = 8;
 constexpr std::size_t lastShown = 4;
 constexpr std::size_t minHidden = 3;

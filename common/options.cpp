@@ -71,7 +71,7 @@ const ProgramHelp& thisProgram()
 // argv, which lasts as long as the process.
 const char* dotPath = nullptr;
 
-// An argument as it can be named in one line: control characters written as escapes.
+// An argument or a path as it can be named in one line: control characters written as escapes.
 std::string quoted(std::string_view argument)
 {
     std::string text;
@@ -127,7 +127,8 @@ void closeDot()
 {
     if (finishDot())
         return;
-    note("cannot write %s: %s", dotPath, std::strerror(errno));
+    int error = errno;
+    note("cannot write %s: %s", quoted(dotPath).c_str(), std::strerror(error));
     quickExit(statusOutputFailed);
 }
 
@@ -162,8 +163,11 @@ void handleCommandLine(int argc, char** argv)
     }
     if (dot != nullptr) {
         std::FILE* file = std::fopen(dot, "wb");
-        if (file == nullptr)
-            exitWithNote(statusOutputFailed, "cannot open %s for the pictures: %s", dot, std::strerror(errno));
+        if (file == nullptr) {
+            int error = errno;
+            exitWithNote(statusOutputFailed, "cannot open %s for the pictures: %s", quoted(dot).c_str(),
+                std::strerror(error));
+        }
         dotPath = dot;
         drawAsDot(file);
         std::atexit(closeDot);

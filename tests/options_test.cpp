@@ -177,6 +177,8 @@ const OptionCase optionCases[] = {
         "listring: cannot open / for the pictures: Is a directory\n"},
     {"dot_file_cannot_be_written", "listring", {"--dot=/dev/full"}, dialogue, 1,
         "listring: cannot write /dev/full: No space left on device\n"},
+    {"dot_file_named_with_a_line_end", "listring", {"--dot=/nonexistent-folder/a\nb.dot"}, "", 1,
+        "listring: cannot open /nonexistent-folder/a\\x0Ab.dot for the pictures: No such file or directory\n"},
 };
 
 class CommandLine : public testing::TestWithParam<OptionCase> {};

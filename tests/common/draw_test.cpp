@@ -758,6 +758,10 @@ const RangeCase rangeCases[] = {
     {"MarkPastTheEndIgnored", 100, {100, static_cast<std::size_t>(-1)}, {{0, 8}, {96, 100}}},
     {"TwoMarksApart", 1000, {300, 700}, {{0, 8}, {299, 302}, {699, 702}, {996, 1000}}},
     {"TwoMarksCloseShareARun", 1000, {300, 304}, {{0, 8}, {299, 306}, {996, 1000}}},
+    {"ThreeNodesBetweenAreShown", 1000, {300, 306}, {{0, 8}, {299, 308}, {996, 1000}}},
+    {"FourNodesBetweenAreHidden", 1000, {300, 307}, {{0, 8}, {299, 302}, {306, 309}, {996, 1000}}},
+    {"MarkFourAfterTheFirstNodesHidesFour", 100, {13}, {{0, 8}, {12, 15}, {96, 100}}},
+    {"MarkThreeAfterTheFirstNodesJoinsThem", 100, {12}, {{0, 14}, {96, 100}}},
 };
 
 class ShownRanges : public testing::TestWithParam<RangeCase> {};
