@@ -11,6 +11,11 @@ void prepareStandardStreams(void (*failed)(int error));
 
 bool isTerminal(int fd);
 
+// Opens the null device in the place of standard input, output or error where one was not open,
+// the wrong way round, so that reading or writing it still fails as it did (EBADF), and a file the
+// program opens cannot take its place.
+void occupyClosedStandardDescriptors();
+
 // True when a read from standard input would return at once (data or end of input is there).
 bool inputWaiting();
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <initializer_list>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -101,6 +103,13 @@ void prepareStandardStreams(void (*failed)(int error))
 bool isTerminal(int fd)
 {
     return ::isatty(fd) == 1;
+}
+
+void occupyClosedStandardDescriptors()
+{
+    for (int fd : {0, 1, 2})
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+            ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
 }
 
 bool inputWaiting()

@@ -46,6 +46,11 @@ bool isTerminal(int fd)
     return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
 }
 
+void occupyClosedStandardDescriptors()
+{
+    // The C runtime opens all three for every program; there is nothing to take.
+}
+
 bool inputWaiting()
 {
     HANDLE handle = handleOf(0);

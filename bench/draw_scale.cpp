@@ -1,0 +1,193 @@
+// How the pictures scale: each kind of structure at 10^4, 10^5 and 10^6 nodes, drawn as text into
+// a file. For one picture it prints its lines and bytes and the time it took; for the structures
+// drawn after every step (the queue, the register) it also times a whole run of 10^n steps with
+// a picture after each, beside the same run with drawing off. Lines and bytes should not grow
+// with the size; the time of a run should grow in step with the number of steps.
+//
+// Not yet part of the build. From the source folder, after a release build into build/, build it
+// with this one command, then run build/draw_scale:
+//   c++ -std=c++20 -O2 -Icommon -DPROGRAM_NAME='"draw_scale"' bench/draw_scale.cpp
+//       common/program_start.cpp build/common/libcommon.a -lpthread -o build/draw_scale
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "draw.h"
+#include "list.h"
+
+struct QueueNode {
+    int value;
+    QueueNode* next;
+};
+
+struct EmployeeRecord {
+    int number;
+    char name[30];
+    char designation[30];
+    EmployeeRecord* next;
+};
+
+struct TreeNode {
+    int value;
+    TreeNode* left;
+    TreeNode* right;
+};
+
+static std::size_t liveRecords = 0;
+
+template <>
+std::size_t liveNodes<EmployeeRecord>()
+{
+    return liveRecords;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const picturesPath = "draw_scale.txt";
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Drawn {
+    long bytes = 0;
+    long lines = 0;
+    double seconds = 0;
+};
+
+// Runs draw with the pictures going to the file that standard output now is, and measures what
+// it wrote there.
+template <typename Draw>
+Drawn measure(Draw draw)
+{
+    std::fflush(stdout);
+    long before = std::ftell(stdout);
+    auto start = Clock::now();
+    draw();
+    Drawn drawn;
+    drawn.seconds = secondsSince(start);
+    std::fflush(stdout);
+    drawn.bytes = std::ftell(stdout) - before;
+    std::FILE* file = std::fopen(picturesPath, "rb");
+    std::fseek(file, before, SEEK_SET);
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        drawn.lines += c == '\n';
+    std::fclose(file);
+    return drawn;
+}
+
+void report(std::FILE* out, const char* what, std::size_t nodes, const Drawn& one)
+{
+    std::fprintf(out, "%-34s %8zu %6ld %7ld %10.3f ms\n", what, nodes, one.lines, one.bytes, one.seconds * 1e3);
+}
+
+// A balanced ordered tree over values 0..count-1, built directly (the program's own entry would
+// take longer than the picture for sorted input, and is not what is measured here).
+TreeNode* balanced(std::vector<TreeNode>& nodes, std::size_t begin, std::size_t end)
+{
+    if (begin == end)
+        return nullptr;
+    std::size_t middle = begin + (end - begin) / 2;
+    TreeNode& node = nodes[middle];
+    // Greater values go left, as in the program.
+    node.left = balanced(nodes, middle + 1, end);
+    node.right = balanced(nodes, begin, middle);
+    return &node;
+}
+
+void runSize(std::FILE* out, std::size_t count)
+{
+    int values = static_cast<int>(count);
+    std::vector<ListNode> list(count);
+    for (std::size_t i = 0; i < count; ++i)
+        list[i] = ListNode{static_cast<int>(i), i + 1 < count ? &list[i + 1] : nullptr};
+    report(out, "list, one picture", count, measure([&] { drawList("head", &list[0]); }));
+    report(out, "list with two marks, one picture", count, measure([&] {
+        drawList("first", &list[0], {{"trailing", &list[count / 2]}, {"leading", &list[count - 1]}});
+    }));
+    list[count - 1].next = &list[0];
+    report(out, "ring, one picture", count, measure([&] { drawList("head", &list[0]); }));
+
+    std::vector<TreeNode> tree(count);
+    for (std::size_t i = 0; i < count; ++i)
+        tree[i].value = static_cast<int>(i);
+    TreeNode* root = balanced(tree, 0, count);
+    report(out, "balanced tree, one picture", count, measure([&] { drawTree("root", root, count); }));
+    std::vector<TreeNode> chain(count);
+    for (std::size_t i = 0; i < count; ++i)
+        chain[i] = TreeNode{static_cast<int>(i), i + 1 < count ? &chain[i + 1] : nullptr, nullptr};
+    report(out, "one-branch tree, one picture", count, measure([&] { drawTree("root", &chain[0], count); }));
+    for (std::size_t i = 0; i < count; ++i) {
+        chain[i].right = &chain[(i + 1) % count];
+        chain[i].left = &chain[(i + count - 1) % count];
+    }
+    report(out, "doubly linked ring, one picture", count, measure([&] { drawDoubleRing("head", &chain[0]); }));
+
+    // The queue: count steps, each an enqueue and a picture.
+    std::vector<QueueNode> queue(count);
+    auto enqueueAll = [&] {
+        QueueNode* front = nullptr;
+        QueueNode* rear = nullptr;
+        int length = 0;
+        for (int i = 0; i < values; ++i) {
+            QueueNode* node = &queue[static_cast<std::size_t>(i)];
+            *node = QueueNode{i, nullptr};
+            (rear == nullptr ? front : rear->next) = node;
+            rear = node;
+            drawQueue(front, rear, ++length);
+        }
+    };
+    report(out, "queue, the last picture", count, measure([&] {
+        drawQueue(&queue[0], &queue[count - 1], values);
+    }));
+    Drawn run = measure(enqueueAll);
+    drawAsText(false);
+    Drawn off = measure(enqueueAll);
+    drawAsText(true);
+    std::fprintf(out, "%-34s %8zu   %7.3f s drawn, %7.3f s not drawn, %5.1f MB of pictures\n",
+        "queue, a picture after each step", count, run.seconds, off.seconds, static_cast<double>(run.bytes) / 1e6);
+
+    // The register: count inserts at the head, each followed by a picture.
+    std::vector<EmployeeRecord> records(count);
+    auto insertAll = [&] {
+        EmployeeRecord* head = nullptr;
+        liveRecords = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            records[i] = EmployeeRecord{static_cast<int>(i), "Ann Lee", "Clerk", head};
+            head = &records[i];
+            ++liveRecords;
+            drawRegister("head", head);
+        }
+    };
+    run = measure(insertAll);
+    report(out, "register, the last picture", count, measure([&] { drawRegister("head", &records[count - 1]); }));
+    drawAsText(false);
+    off = measure(insertAll);
+    drawAsText(true);
+    std::fprintf(out, "%-34s %8zu   %7.3f s drawn, %7.3f s not drawn, %5.1f MB of pictures\n",
+        "register, a picture after each step", count, run.seconds, off.seconds, static_cast<double>(run.bytes) / 1e6);
+}
+
+}  // namespace
+
+int main()
+{
+    // The figures go to standard error; standard output carries the pictures, into a file.
+    std::FILE* out = stderr;
+    if (std::freopen(picturesPath, "wb", stdout) == nullptr) {
+        std::perror(picturesPath);
+        return 1;
+    }
+    drawAsText(true);
+    std::fprintf(out, "%-34s %8s %6s %7s %13s\n", "structure", "nodes", "lines", "bytes", "time");
+    for (std::size_t count : {10000u, 100000u, 1000000u})
+        runSize(out, count);
+    std::fclose(stdout);
+    std::remove(picturesPath);
+    return 0;
+}

@@ -1,0 +1,816 @@
+// The pictures: each kind of structure drawn as text, byte for byte, and as DOT that Graphviz
+// renders without a complaint.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "draw.h"
+#include "list.h"
+#include "file_text.h"
+#include "transcript.h"
+
+// The programs' own node types, as they declare them.
+struct QueueNode {
+    int value;
+    QueueNode* next;
+};
+
+struct EmployeeRecord {
+    int number;
+    char name[30];
+    char designation[30];
+    EmployeeRecord* next;
+};
+
+struct TreeNode {
+    int value;
+    TreeNode* left;
+    TreeNode* right;
+};
+
+struct Person {
+    int age;
+    const char* name;
+};
+
+// The register's length as the node pool would report it; each case sets it for its register.
+static std::size_t liveRecords = 0;
+
+template <>
+std::size_t liveNodes<EmployeeRecord>()
+{
+    return liveRecords;
+}
+
+namespace {
+
+std::vector<int> counting(int from, int count, int step = 1)
+{
+    std::vector<int> values;
+    for (int i = 0; i < count; ++i)
+        values.push_back(from + i * step);
+    return values;
+}
+
+// Nodes in one block, linked in order; the last one's next is null (or the first, for a ring).
+template <typename Node>
+std::vector<Node> linked(const std::vector<int>& values, bool ring = false)
+{
+    std::vector<Node> nodes(values.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        nodes[i].value = values[i];
+        nodes[i].next = i + 1 < nodes.size() ? &nodes[i + 1] : ring ? &nodes[0] : nullptr;
+    }
+    return nodes;
+}
+
+template <typename Node>
+const Node* first(const std::vector<Node>& nodes)
+{
+    return nodes.empty() ? nullptr : &nodes[0];
+}
+
+struct Employee {
+    int number;
+    const char* name;
+    const char* designation;
+};
+
+// A register, newest (first in the vector) first, with liveNodes set to its length.
+std::vector<EmployeeRecord> registerOf(const std::vector<Employee>& employees)
+{
+    std::vector<EmployeeRecord> records(employees.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i].number = employees[i].number;
+        std::snprintf(records[i].name, sizeof records[i].name, "%s", employees[i].name);
+        std::snprintf(records[i].designation, sizeof records[i].designation, "%s", employees[i].designation);
+        records[i].next = i + 1 < records.size() ? &records[i + 1] : nullptr;
+    }
+    liveRecords = records.size();
+    return records;
+}
+
+// An ordered tree as treering builds it: greater values to the left, smaller or equal ones to the
+// right. The nodes are kept in the vector, in entry order.
+std::vector<TreeNode> treeOf(const std::vector<int>& values)
+{
+    std::vector<TreeNode> nodes(values.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        nodes[i] = TreeNode{values[i], nullptr, nullptr};
+        if (i == 0)
+            continue;
+        TreeNode* parent = &nodes[0];
+        for (;;) {
+            TreeNode*& link = parent->value < values[i] ? parent->left : parent->right;
+            if (link == nullptr) {
+                link = &nodes[i];
+                break;
+            }
+            parent = link;
+        }
+    }
+    return nodes;
+}
+
+// A circular doubly linked list in the order given: right to the next node, left to the one before.
+std::vector<TreeNode> doubleRingOf(const std::vector<int>& values)
+{
+    std::vector<TreeNode> nodes(values.size());
+    std::size_t count = nodes.size();
+    for (std::size_t i = 0; i < count; ++i)
+        nodes[i] = TreeNode{values[i], &nodes[(i + count - 1) % count], &nodes[(i + 1) % count]};
+    return nodes;
+}
+
+std::string addressOf(const void* address)
+{
+    char digits[2 * sizeof(void*) + 1];
+    std::snprintf(digits, sizeof digits, "%0*" PRIXPTR, static_cast<int>(2 * sizeof(void*)),
+        reinterpret_cast<std::uintptr_t>(address));
+    return digits;
+}
+
+// pointerdemo's variable: a static, so its address is known when the table is made.
+int pointedTo = 7;
+
+// The address is as wide as an address on this platform, and so are the boxes around it.
+std::string pointerPicture()
+{
+    std::string held = addressOf(&pointedTo);
+    std::string border = "+" + std::string(held.size() + 2, '-') + "+";
+    std::string gap(6, ' ');
+    return "\naPtr" + std::string(held.size() + 6, ' ') + "a\n" + border + gap + "+---+\n| " + held
+        + " |----->| 7 |\n" + border + gap + "+---+\n" + std::string(held.size() + 10, ' ') + "at " + held + "\n\n";
+}
+
+struct PictureCase {
+    std::string name;
+    std::function<void()> draw;  // builds a structure and draws it once
+    std::string expected;        // the text picture, its empty line above and below included
+};
+
+void PrintTo(const PictureCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const std::vector<PictureCase> pictureCases = {
+    // ---- Lists ----
+    {"list_of_three", [] { auto nodes = linked<ListNode>({3, 2, 1}); drawList("head", first(nodes)); }, R"(
+head
+  |
+  v
++---+  +---+  +---+
+| 3 |->| 2 |->| 1 |-> NULL
++---+  +---+  +---+
+
+)"},
+    {"empty_list", [] { drawList("head", static_cast<const ListNode*>(nullptr)); }, R"(
+head
+  |
+  v
+ NULL
+
+)"},
+    {"countdown_list_in_one_row", [] {
+         auto nodes = linked<ListNode>(counting(9, 10, -1));
+         drawList("head", first(nodes));
+     }, R"(
+head
+  |
+  v
++---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+
+| 9 |->| 8 |->| 7 |->| 6 |->| 5 |->| 4 |->| 3 |->| 2 |->| 1 |->| 0 |-> NULL
++---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+
+
+)"},
+    {"wide_values_wrap", [] {
+         auto nodes = linked<ListNode>({-2147483647 - 1, 2147483647, 1000000, -5, 123456789, 42, 7});
+         drawList("head", first(nodes));
+     }, R"(
+head
+  |
+  v
++-------------+  +------------+  +---------+  +----+  +-----------+  +----+
+| -2147483648 |->| 2147483647 |->| 1000000 |->| -5 |->| 123456789 |->| 42 |->
++-------------+  +------------+  +---------+  +----+  +-----------+  +----+
+  +---+
+->| 7 |-> NULL
+  +---+
+
+)"},
+    {"fifteen_nodes_shown_whole", [] {
+         auto nodes = linked<ListNode>(counting(1, 15));
+         drawList("head", first(nodes));
+     }, R"(
+head
+  |
+  v
++---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +----+  +----+
+| 1 |->| 2 |->| 3 |->| 4 |->| 5 |->| 6 |->| 7 |->| 8 |->| 9 |->| 10 |->| 11 |->
++---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +----+  +----+
+  +----+  +----+  +----+  +----+
+->| 12 |->| 13 |->| 14 |->| 15 |-> NULL
+  +----+  +----+  +----+  +----+
+
+)"},
+    {"long_list_shortened", [] {
+         auto nodes = linked<ListNode>(counting(1, 1000));
+         drawList("head", first(nodes));
+     }, R"(
+head
+  |
+  v
++---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+
+| 1 |->| 2 |->| 3 |->| 4 |->| 5 |->| 6 |->| 7 |->| 8 |-> ... 988 more ... ->
++---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+
+  +-----+  +-----+  +-----+  +------+
+->| 997 |->| 998 |->| 999 |->| 1000 |-> NULL
+  +-----+  +-----+  +-----+  +------+
+
+)"},
+    {"marks_in_a_long_list", [] {
+         auto nodes = linked<ListNode>(counting(10, 100, 10));
+         drawList("first", first(nodes), {{"trailing", &nodes[49]}, {"leading", &nodes[99]}});
+     }, R"(
+first
+  |
+  v
++----+  +----+  +----+  +----+  +----+  +----+  +----+  +----+
+| 10 |->| 20 |->| 30 |->| 40 |->| 50 |->| 60 |->| 70 |->| 80 |->
++----+  +----+  +----+  +----+  +----+  +----+  +----+  +----+
+                              trailing
+                                |
+                                v
+                     +-----+  +-----+  +-----+                     +-----+
+-> ... 40 more ... ->| 490 |->| 500 |->| 510 |-> ... 45 more ... ->| 970 |->
+                     +-----+  +-----+  +-----+                     +-----+
+                    leading
+                      |
+                      v
+  +-----+  +-----+  +------+
+->| 980 |->| 990 |->| 1000 |-> NULL
+  +-----+  +-----+  +------+
+
+)"},
+    {"mark_past_the_end_points_at_null", [] {
+         auto nodes = linked<ListNode>({10, 20, 30, 40});
+         drawList("first", first(nodes), {{"trailing", &nodes[0]}, {"leading", nullptr}});
+     }, R"(
+first, trailing                 leading
+  |                               |
+  v                               v
++----+  +----+  +----+  +----+
+| 10 |->| 20 |->| 30 |->| 40 |-> NULL
++----+  +----+  +----+  +----+
+
+)"},
+    {"marks_on_neighbours_stack", [] {
+         auto nodes = linked<ListNode>({10, 20, 30, 40});
+         drawList("first", first(nodes), {{"trailing", &nodes[2]}, {"leading", &nodes[3]}});
+     }, R"(
+                        leading
+first           trailing  |
+  |               |       |
+  v               v       v
++----+  +----+  +----+  +----+
+| 10 |->| 20 |->| 30 |->| 40 |-> NULL
++----+  +----+  +----+  +----+
+
+)"},
+    {"mark_outside_the_list_noted", [] {
+         auto nodes = linked<ListNode>({10, 20});
+         ListNode stray{99, nullptr};
+         drawList("first", first(nodes), {{"leading", &stray}});
+     }, R"(
+first
+  |
+  v
++----+  +----+
+| 10 |->| 20 |-> NULL
++----+  +----+
+leading: not a node of this list
+
+)"},
+    // ---- Rings ----
+    {"ring_of_three", [] { auto nodes = linked<ListNode>({3, 2, 1}, true); drawList("head", first(nodes)); }, R"(
+   head
+     |
+     v
+   +---+  +---+  +---+
++->| 3 |->| 2 |->| 1 |--+
+|  +---+  +---+  +---+  |
++-----------------------+
+
+)"},
+    {"ring_of_one", [] { auto nodes = linked<ListNode>({5}, true); drawList("head", first(nodes)); }, R"(
+   head
+     |
+     v
+   +---+
++->| 5 |--+
+|  +---+  |
++---------+
+
+)"},
+    {"long_ring_wraps_and_closes", [] {
+         auto nodes = linked<ListNode>(counting(1000, 30, 1000), true);
+         drawList("head", first(nodes));
+     }, R"(
+   head
+     |
+     v
+   +------+  +------+  +------+  +------+  +------+  +------+  +------+
++->| 1000 |->| 2000 |->| 3000 |->| 4000 |->| 5000 |->| 6000 |->| 7000 |->
+|  +------+  +------+  +------+  +------+  +------+  +------+  +------+
+|    +------+                     +-------+  +-------+  +-------+  +-------+
+|  ->| 8000 |-> ... 18 more ... ->| 27000 |->| 28000 |->| 29000 |->| 30000 |--+
+|    +------+                     +-------+  +-------+  +-------+  +-------+  |
++-----------------------------------------------------------------------------+
+
+)"},
+    // ---- The queue ----
+    {"empty_queue", [] {
+         drawQueue(static_cast<const QueueNode*>(nullptr), static_cast<const QueueNode*>(nullptr), 0);
+     }, R"(
+front, rear
+  |
+  v
+ NULL
+
+)"},
+    {"queue_of_one", [] { auto nodes = linked<QueueNode>({10}); drawQueue(&nodes[0], &nodes[0], 1); }, R"(
+front, rear
+  |
+  v
++----+
+| 10 |-> NULL
++----+
+
+)"},
+    {"queue_of_three", [] { auto nodes = linked<QueueNode>({10, 20, 30}); drawQueue(&nodes[0], &nodes[2], 3); }, R"(
+front           rear
+  |               |
+  v               v
++----+  +----+  +----+
+| 10 |->| 20 |->| 30 |-> NULL
++----+  +----+  +----+
+
+)"},
+    {"long_queue_shortened", [] {
+         auto nodes = linked<QueueNode>(counting(10, 20, 10));
+         drawQueue(&nodes[0], &nodes[19], 20);
+     }, R"(
+front
+  |
+  v
++----+  +----+  +----+  +----+  +----+  +----+  +----+  +----+
+| 10 |->| 20 |->| 30 |->| 40 |->| 50 |->| 60 |->| 70 |->| 80 |->
++----+  +----+  +----+  +----+  +----+  +----+  +----+  +----+
+                     rear
+                       |
+                       v
+                     +-----+
+-> ... 11 more ... ->| 200 |-> NULL
+                     +-----+
+
+)"},
+    {"queue_of_a_million_visits_the_nodes_shown", [] {
+         // Only the first nodes and the rear exist: a walk past the nodes shown would fail.
+         auto nodes = linked<QueueNode>(counting(1, 8));
+         QueueNode rear{1000000, nullptr};
+         nodes[7].next = reinterpret_cast<QueueNode*>(alignof(QueueNode));
+         drawQueue(&nodes[0], &rear, 1000000);
+     }, R"(
+front
+  |
+  v
++---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+
+| 1 |->| 2 |->| 3 |->| 4 |->| 5 |->| 6 |->| 7 |->| 8 |-> ... 999991 more ... ->
++---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+
+  rear
+    |
+    v
+  +---------+
+->| 1000000 |-> NULL
+  +---------+
+
+)"},
+    // ---- The register ----
+    {"empty_register", [] {
+         liveRecords = 0;
+         drawRegister("head", static_cast<const EmployeeRecord*>(nullptr));
+     }, R"(
+head
+  |
+  v
+ NULL
+
+)"},
+    {"register_of_two", [] {
+         auto records = registerOf({{102, "Ann Lee", "Clerk"}, {101, "Bo", "Senior Accountant"}});
+         drawRegister("head", first(records));
+     }, R"(
+head
+  |
+  v
++---------+  +-------------------+
+| 102     |->| 101               |-> NULL
+| Ann Lee |  | Bo                |
+| Clerk   |  | Senior Accountant |
++---------+  +-------------------+
+
+)"},
+    {"register_text_kept_in_columns", [] {
+         auto records = registerOf(
+             {{7, "Zoë Ångström", "Tab\there"}, {8, "{Boss} \"<x>\" | \\", "bad\xFF\xED\xA0\x80 bytes"}});
+         drawRegister("head", first(records));
+     }, R"(
+head
+  |
+  v
++--------------+  +------------------+
+| 7            |->| 8                |-> NULL
+| Zoë Ångström |  | {Boss} "<x>" | \ |
+| Tab?here     |  | bad???? bytes    |
++--------------+  +------------------+
+
+)"},
+    {"long_register_shortened", [] {
+         std::vector<Employee> employees;
+         for (int number = 120; number > 100; --number)
+             employees.push_back({number, number % 2 == 0 ? "Ann Lee" : "Chidi Okonkwo-Smith", "Clerk"});
+         auto records = registerOf(employees);
+         drawRegister("head", first(records));
+     }, R"(
+head
+  |
+  v
++---------+  +---------------------+  +---------+  +---------------------+
+| 120     |->| 119                 |->| 118     |->| 117                 |->
+| Ann Lee |  | Chidi Okonkwo-Smith |  | Ann Lee |  | Chidi Okonkwo-Smith |
+| Clerk   |  | Clerk               |  | Clerk   |  | Clerk               |
++---------+  +---------------------+  +---------+  +---------------------+
+  +---------+  +---------------------+
+->| 116     |->| 115                 |-> ... 14 more ... -> NULL
+  | Ann Lee |  | Chidi Okonkwo-Smith |
+  | Clerk   |  | Clerk               |
+  +---------+  +---------------------+
+
+)"},
+    // ---- The tree and its ring ----
+    {"tree_with_equal_values", [] {
+         auto nodes = treeOf({5, 3, 8, 3, 9, 7, 5});
+         drawTree("root", first(nodes), nodes.size());
+     }, R"(
+root
+|
+v
+5
+|-- left:  8
+|   |-- left:  9
+|   `-- right: 7
+`-- right: 3
+    |-- left:  5
+    `-- right: 3
+
+)"},
+    {"empty_tree", [] { drawTree("root", static_cast<const TreeNode*>(nullptr), 0); }, R"(
+root
+|
+v
+NULL
+
+)"},
+    {"deep_tree_cut", [] { auto nodes = treeOf(counting(1, 40)); drawTree("root", first(nodes), nodes.size()); }, R"(
+root
+|
+v
+1
+`-- left:  2
+    `-- left:  3
+        `-- left:  4
+            `-- left:  5
+                `-- left:  6
+                    `-- left:  7
+                        `-- left:  8
+                            `-- left:  9
+                                `-- left:  10
+                                    `-- left:  11
+                                        `-- left:  12
+                                            `-- left:  13
+                                                `-- ...
+... 27 more ...
+
+)"},
+    {"large_tree_cut_to_a_screen", [] {
+         std::vector<int> values;
+         for (int i = 0; i < 63; ++i)
+             values.push_back((i * 37) % 64);
+         auto nodes = treeOf(values);
+         drawTree("root", first(nodes), nodes.size());
+     }, R"(
+root
+|
+v
+0
+`-- left:  37
+    |-- left:  47
+    |   |-- left:  57
+    |   |   |-- left:  60
+    |   |   |   |-- left:  63
+    |   |   |   |   `-- right: 62
+    |   |   |   |       `-- right: 61
+    |   |   |   `-- right: 59
+    |   |   |       `-- right: 58
+    |   |   `-- right: 50
+    |   |       |-- left:  53
+    |   |       |   |-- left:  56
+    |   |       |   |   `-- right: 55
+    |   |       |   |       `-- right: 54
+    |   |       |   `-- right: 52
+    |   |       |       `-- right: 51
+    |   |       `-- right: 49
+    |   |           `-- right: 48
+    |   `-- right: 40
+    |       |-- left:  43
+    |       |   |-- left:  46
+    |       |   |   `-- right: 45
+    |       |   |       `-- right: 44
+... 39 more ...
+
+)"},
+    {"ring_after_conversion", [] { auto nodes = doubleRingOf({8, 5, 3}); drawDoubleRing("head", first(nodes)); }, R"(
+    head
+      |
+      v
+    +---+    +---+    +---+
++-->| 8 |--->| 5 |--->| 3 |----+
+|+--|   |<---|   |<---|   |<--+|
+||  +---+    +---+    +---+   ||
+|+----------------------------+|
++------------------------------+
+--> right (next)    <-- left (previous)
+
+)"},
+    {"ring_of_one_tree_node", [] { auto nodes = doubleRingOf({1}); drawDoubleRing("head", first(nodes)); }, R"(
+    head
+      |
+      v
+    +---+
++-->| 1 |----+
+|+--|   |<--+|
+||  +---+   ||
+|+----------+|
++------------+
+--> right (next)    <-- left (previous)
+
+)"},
+    {"long_double_ring_shortened", [] {
+         auto nodes = doubleRingOf(counting(100, 25, -1));
+         drawDoubleRing("head", first(nodes));
+     }, R"(
+    head
+      |
+      v
+    +-----+    +----+    +----+    +----+    +----+    +----+    +----+
++-->| 100 |--->| 99 |--->| 98 |--->| 97 |--->| 96 |--->| 95 |--->| 94 |--->
+|+--|     |<---|    |<---|    |<---|    |<---|    |<---|    |<---|    |<---
+||  +-----+    +----+    +----+    +----+    +----+    +----+    +----+
+||      +----+                         +----+    +----+    +----+    +----+
+||  --->| 93 |---> ... 13 more ... --->| 79 |--->| 78 |--->| 77 |--->| 76 |----+
+||  <---|    |<---                 <---|    |<---|    |<---|    |<---|    |<--+|
+||      +----+                         +----+    +----+    +----+    +----+   ||
+|+----------------------------------------------------------------------------+|
++------------------------------------------------------------------------------+
+--> right (next)    <-- left (previous)
+
+)"},
+    // ---- keycount's array ----
+    {"array_with_matches", [] {
+         const int values[] = {1, 7, 4, 0, 9, 4, 8, 8, 2, 4};
+         drawArray("values", values, 10, 4);
+     }, R"(
+index    0   1   2   3   4   5   6   7   8   9
+       +---+---+---+---+---+---+---+---+---+---+
+values | 1 | 7 | 4 | 0 | 9 | 4 | 8 | 8 | 2 | 4 |
+       +---+---+---+---+---+---+---+---+---+---+
+                 ^           ^               ^
+^ equal to the key 4
+
+)"},
+    {"array_of_twenty_in_two_rows", [] {
+         int values[20];
+         for (int i = 0; i < 20; ++i)
+             values[i] = (i * 7) % 20;
+         drawArray("values", values, 20, 7);
+     }, R"(
+index     0    1    2    3    4    5    6    7    8    9
+       +----+----+----+----+----+----+----+----+----+----+
+values |  0 |  7 | 14 |  1 |  8 | 15 |  2 |  9 | 16 |  3 |
+       +----+----+----+----+----+----+----+----+----+----+
+              ^^
+index    10   11   12   13   14   15   16   17   18   19
+       +----+----+----+----+----+----+----+----+----+----+
+values | 10 | 17 |  4 | 11 | 18 |  5 | 12 | 19 |  6 | 13 |
+       +----+----+----+----+----+----+----+----+----+----+
+
+^ equal to the key 7
+
+)"},
+    {"array_without_a_match", [] {
+         const int values[] = {0, 1, 0};
+         drawArray("values", values, 3, 2);
+     }, R"(
+index    0   1   2
+       +---+---+---+
+values | 0 | 1 | 0 |
+       +---+---+---+
+
+no element equals the key 2
+
+)"},
+    {"empty_array", [] { drawArray("values", nullptr, 0, 4); }, R"(
+values (no elements)
+
+)"},
+    // ---- Person records and name buffers ----
+    {"one_record_one_buffer", [] {
+         char name[12] = "Ann";
+         Person person{34, name};
+         drawPersons("person", person, "name", name);
+     }, R"(
+        age    name
+       +-----+------+      +-------+
+person |  34 |   *--+----->| "Ann" | name
+       +-----+------+      +-------+
+
+)"},
+    {"records_sharing_one_buffer", [] {
+         char name[12] = "Carla";
+         Person persons[5]{{34, name}, {7, name}, {61, name}};
+         drawPersons("persons", persons, "name", name);
+     }, R"(
+            age    name
+           +-----+------+
+persons[0] |  34 |   *--+--+
+           +-----+------+  |
+persons[1] |   7 |   *--+--+
+           +-----+------+  |   +---------+
+persons[2] |  61 |   *--+--+-->| "Carla" | name
+           +-----+------+      +---------+
+persons[3] |   0 | NULL |
+           +-----+------+
+persons[4] |   0 | NULL |
+           +-----+------+
+
+)"},
+    {"records_with_buffers_of_their_own", [] {
+         char names[5][12] = {"Alexander", "Bo", "Carla"};
+         Person persons[5]{{34, names[0]}, {7, names[1]}, {-2147483647 - 1, names[2]}};
+         drawPersons("persons", persons, "names", names);
+     }, R"(
+                    age    name
+           +-------------+------+      +-------------+
+persons[0] |          34 |   *--+----->| "Alexander" | names[0]
+           +-------------+------+      +-------------+
+persons[1] |           7 |   *--+----->| "Bo"        | names[1]
+           +-------------+------+      +-------------+
+persons[2] | -2147483648 |   *--+----->| "Carla"     | names[2]
+           +-------------+------+      +-------------+
+persons[3] |           0 | NULL |
+           +-------------+------+
+persons[4] |           0 | NULL |
+           +-------------+------+
+
+)"},
+    // ---- pointerdemo ----
+    {"pointer_and_variable", [] { drawPointer("aPtr", &pointedTo, "a"); }, pointerPicture()},
+};
+
+std::string textPicture(const std::function<void()>& draw)
+{
+    drawAsText(true);
+    testing::internal::CaptureStdout();
+    draw();
+    std::fflush(stdout);
+    std::string text = testing::internal::GetCapturedStdout();
+    drawAsText(false);
+    return text;
+}
+
+class Pictures : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(Pictures, TextByteForByte)
+{
+    const PictureCase& row = GetParam();
+    std::string actual = textPicture(row.draw);
+    EXPECT_EQ(actual, row.expected) << "the picture drawn:\n" << actual;
+    for (std::istringstream lines(actual); !lines.eof();) {
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_LE(line.size(), 80u) << "wider than a terminal: " << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, Pictures, testing::ValuesIn(pictureCases), NamedByRow{});
+
+TEST(Pictures, NothingWithoutDrawing)
+{
+    testing::internal::CaptureStdout();
+    for (const PictureCase& row : pictureCases)
+        row.draw();
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// ---- Which nodes a long list shows ----
+
+struct RangeCase {
+    std::string name;
+    std::size_t count;
+    std::vector<std::size_t> marked;
+    std::vector<std::pair<std::size_t, std::size_t>> shown;
+};
+
+void PrintTo(const RangeCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const RangeCase rangeCases[] = {
+    {"Empty", 0, {}, {{0, 0}}},
+    {"ShortShownWhole", 15, {}, {{0, 15}}},
+    {"FirstToShorten", 16, {}, {{0, 8}, {12, 16}}},
+    {"MillionNodes", 1000000, {}, {{0, 8}, {999996, 1000000}}},
+    {"MarkInTheMiddle", 100, {50}, {{0, 8}, {49, 52}, {96, 100}}},
+    {"MarkNearTheStartJoinsIt", 100, {10}, {{0, 12}, {96, 100}}},
+    {"MarkAtTheLastNode", 100, {99}, {{0, 8}, {96, 100}}},
+    {"MarkPastTheEndIgnored", 100, {100, static_cast<std::size_t>(-1)}, {{0, 8}, {96, 100}}},
+    {"TwoMarksApart", 1000, {300, 700}, {{0, 8}, {299, 302}, {699, 702}, {996, 1000}}},
+    {"TwoMarksCloseShareARun", 1000, {300, 304}, {{0, 8}, {299, 306}, {996, 1000}}},
+    {"ThreeNodesBetweenAreShown", 1000, {300, 306}, {{0, 8}, {299, 308}, {996, 1000}}},
+    {"FourNodesBetweenAreHidden", 1000, {300, 307}, {{0, 8}, {299, 302}, {306, 309}, {996, 1000}}},
+    {"MarkFourAfterTheFirstNodesHidesFour", 100, {13}, {{0, 8}, {12, 15}, {96, 100}}},
+    {"MarkThreeAfterTheFirstNodesJoinsThem", 100, {12}, {{0, 14}, {96, 100}}},
+};
+
+class ShownRanges : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(ShownRanges, FirstLastAndMarkedNodes)
+{
+    const RangeCase& row = GetParam();
+    std::vector<std::pair<std::size_t, std::size_t>> shown;
+    for (const picture::Range& range : picture::shownRanges(row.count, row.marked))
+        shown.push_back({range.begin, range.end});
+    EXPECT_EQ(shown, row.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ShownRanges, testing::ValuesIn(rangeCases), NamedByRow{});
+
+// ---- DOT ----
+
+// Every picture of the table into one DOT file, one graph a picture, rendered by Graphviz: it
+// must take every graph without an error or a warning.
+TEST(DotPictures, GraphvizRendersEveryKindWithoutComplaint)
+{
+    ASSERT_EQ(std::system("command -v dot >/dev/null 2>&1"), 0) << "Graphviz's dot is needed (Debian: graphviz)";
+    std::string base = testing::TempDir() + "draw_test_" + std::to_string(::getpid());
+    std::string dotPath = base + ".dot";
+    std::FILE* file = std::fopen(dotPath.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    drawAsDot(file);
+    for (const PictureCase& row : pictureCases)
+        row.draw();
+    ASSERT_TRUE(finishDot());
+    std::string dot = fileText(dotPath);
+    std::size_t graphs = 0;
+    for (std::size_t at = dot.find("digraph "); at != std::string::npos; at = dot.find("\ndigraph ", at + 1))
+        ++graphs;
+    EXPECT_EQ(graphs, pictureCases.size());
+
+    // Each graph's SVG document follows the one before on standard output.
+    std::string command = "timeout 120 dot -Tsvg '" + dotPath + "' >'" + base + ".svg' 2>'" + base + ".err'";
+    int status = std::system(command.c_str());
+    std::string complaints = fileText(base + ".err");
+    EXPECT_EQ(status, 0) << complaints;
+    EXPECT_EQ(complaints, "");
+    std::string svg = fileText(base + ".svg");
+    std::size_t documents = 0;
+    for (std::size_t at = svg.find("<svg "); at != std::string::npos; at = svg.find("<svg ", at + 1))
+        ++documents;
+    EXPECT_EQ(documents, pictureCases.size());
+    for (const char* ending : {".dot", ".svg", ".err"})
+        std::remove((base + ending).c_str());
+}
+
+}  // namespace
