@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "input.h"
+#include "input_internal.h"
 #include "list.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // runstats: runs one program with its standard input and output on the given files and prints,
 // on one line, what the whole process cost: wall seconds, user seconds, system seconds, peak
-// resident memory in KiB, its exit status (128 + the signal when a signal ended it), and the
-// page faults it took to get fresh memory.
+// resident memory in KiB, its exit status (128 + the signal when a signal ended it), the page
+// faults it took to get fresh memory, and its read and write system calls (-1 where the system
+// does not count them).
 //   runstats [--stack KiB|unlimited] IN OUT PROGRAM [ARGUMENT...]
 // Unlike /usr/bin/time it reads the clock to the microsecond, which the short runs need.
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +56,27 @@ double now()
     fail("cannot run", program[0]);
 }
 
+// The read and write system calls of a process that has ended but is not yet reaped, from the
+// kernel's accounting in /proc/PID/io.
+void countCalls(pid_t child, long& reads, long& writes)
+{
+    reads = writes = -1;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/io", static_cast<int>(child));
+    std::FILE* file = std::fopen(path, "r");
+    if (file == nullptr)
+        return;
+    char name[32];
+    long value = 0;
+    while (std::fscanf(file, "%31s %ld", name, &value) == 2) {
+        if (std::strcmp(name, "syscr:") == 0)
+            reads = value;
+        else if (std::strcmp(name, "syscw:") == 0)
+            writes = value;
+    }
+    std::fclose(file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -74,13 +97,20 @@ int main(int argc, char** argv)
         fail("cannot start", argv[first + 2]);
     if (child == 0)
         start(stack, argv[first], argv[first + 1], argv + first + 2);
+    // Waited for without reaping first, so its system calls can still be read.
+    siginfo_t ended{};
+    if (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) != 0)
+        fail("lost", argv[first + 2]);
+    double wall = now() - started;
+    long reads = 0;
+    long writes = 0;
+    countCalls(child, reads, writes);
     int status = 0;
     rusage usage{};
     if (wait4(child, &status, 0, &usage) != child)
         fail("lost", argv[first + 2]);
-    double wall = now() - started;
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::printf("%.6f %.6f %.6f %ld %d %ld\n", wall, seconds(usage.ru_utime), seconds(usage.ru_stime), usage.ru_maxrss,
-        code, usage.ru_minflt);
+    std::printf("%.6f %.6f %.6f %ld %d %ld %ld %ld\n", wall, seconds(usage.ru_utime), seconds(usage.ru_stime),
+        usage.ru_maxrss, code, usage.ru_minflt, reads, writes);
     return 0;
 }
