@@ -6,13 +6,13 @@
 # each is checked whole. Then every case is run once more under /usr/bin/time -v for its time
 # and peak memory (whole-process figures).
 #
-# Usage: tests/large_inputs.sh       LARGE_BUILD_DIR chooses the build folder (default build-large,
-# a release build made with the default preset when it does not exist yet).
+# Usage: tests/large_inputs.sh       LARGE_BUILD_DIR chooses the build folder (default build-test,
+# the release build with the tests that the test preset makes; made so when it does not exist yet).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${LARGE_BUILD_DIR:-build-large}
-[ -f "$build/CMakeCache.txt" ] || cmake --preset default -B "$build" >/dev/null
+build=${LARGE_BUILD_DIR:-build-test}
+[ -f "$build/CMakeCache.txt" ] || cmake --preset test -B "$build" >/dev/null
 cmake --build "$build" >/dev/null
 
 inputs=$(mktemp -d)
