@@ -20,6 +20,19 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "share.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+
+# A stripped install (the package's, or cmake --install --strip) also drops each program's
+# .comment section, the compiler's name and version, as Debian's own packages do.
+if(CMAKE_STRIP)
+    get_property(programs GLOBAL PROPERTY COLLECTION_PROGRAMS)
+    foreach(program IN LISTS programs)
+        install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+endif()")
+    endforeach()
+endif()
 set(CPACK_GENERATOR DEB)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
