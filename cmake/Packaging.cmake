@@ -1,6 +1,7 @@
 # `cpack -G DEB` in a release build makes one Debian package of the whole collection: the
 # programs in /usr/bin and their manual pages, with the shared libraries they need computed from
-# the built programs by dpkg-shlibdeps (from dpkg-dev).
+# the built programs by dpkg-shlibdeps (from dpkg-dev), and the copyright file and changelog in
+# /usr/share/doc/listlessons.
 set(LISTLESSONS_PACKAGE_CONTACT "List Lessons maintainers <maintainers@users.noreply.c-seed-20655aa2.example>"
     CACHE STRING "The maintainer named in the packages")
 
@@ -20,7 +21,39 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "share.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+
+# A stripped install (the package's, or cmake --install --strip) also drops each program's
+# .comment section, the compiler's name and version, as Debian's own packages do.
+if(CMAKE_STRIP)
+    get_property(programs GLOBAL PROPERTY COLLECTION_PROGRAMS)
+    foreach(program IN LISTS programs)
+        install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+endif()")
+    endforeach()
+endif()
 set(CPACK_GENERATOR DEB)
+
+# The copyright file (machine-readable, with the licence of LICENSE) and the changelog, in the
+# package's documentation folder; the changelog compressed as Debian expects, by gzip -9 -n so
+# that the same text gives the same bytes (uncompressed where gzip is missing).
+set(packageDocDir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_PACKAGE_NAME})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright DESTINATION ${packageDocDir})
+set(changelog ${CMAKE_CURRENT_LIST_DIR}/debian/changelog)
+find_program(GZIP_PROGRAM gzip)
+if(GZIP_PROGRAM)
+    add_custom_command(OUTPUT debian/changelog.gz
+        COMMAND ${CMAKE_COMMAND} -E copy ${changelog} debian/changelog
+        COMMAND ${GZIP_PROGRAM} -9 -n -f debian/changelog
+        DEPENDS ${changelog}
+        COMMENT "Compressing the changelog"
+        VERBATIM)
+    add_custom_target(package_changelog ALL DEPENDS debian/changelog.gz)
+    set(changelog ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz)
+endif()
+install(FILES ${changelog} DESTINATION ${packageDocDir})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Checks what a teacher installs: every manual page formats without a warning, a release build
 # installs into a fresh prefix and its programs run from there, and the Debian package holds all
-# twenty-four programs with their manual pages and the libraries they need.
+# twenty-four programs with their manual pages, the libraries they need, its copyright file and
+# changelog, and passes lintian without an error or a warning.
 #
 #   tests/check_package.sh [build-dir]
 #
 # build-dir is a release build (default: build/, the default preset's folder); it is configured
 # with the default preset when it does not exist yet, and built. Needs groff, man (man-db),
-# readelf (binutils), dpkg-deb, dpkg-shlibdeps (dpkg-dev) and file.
+# readelf (binutils), dpkg-deb, dpkg-shlibdeps (dpkg-dev), file and lintian.
 set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="$(realpath -m "${1:-$source_dir/build}")"
@@ -23,7 +24,7 @@ fail() {
     failures=$((failures + 1))
 }
 
-for tool in groff man readelf dpkg-deb dpkg-shlibdeps file cmake cpack; do
+for tool in groff man readelf dpkg-deb dpkg-shlibdeps file lintian cmake cpack; do
     command -v "$tool" >/dev/null || { echo "check_package: $tool is missing" >&2; exit 2; }
 done
 
@@ -108,9 +109,30 @@ for program in "${programs[@]}"; do
 done
 grep -qx "./usr/share/man/man7/$shared_page.7.gz" <<<"$contents" \
     || fail "package lacks /usr/share/man/man7/$shared_page.7.gz"
+for file in copyright changelog.gz; do
+    grep -qx "./usr/share/doc/listlessons/$file" <<<"$contents" \
+        || fail "package lacks /usr/share/doc/listlessons/$file"
+done
+dpkg-deb -x "$deb" "$work/unpacked"
+changelog="$work/unpacked/usr/share/doc/listlessons/changelog.gz"
+if [ -f "$changelog" ]; then
+    latest="$(gzip -dc "$changelog" | head -n 1)"
+    grep -q "^listlessons ($version) " <<<"$latest" || fail "the changelog's latest entry is not for $version: $latest"
+fi
 count() { grep -c "$1" <<<"$contents" || true; }
 echo "package holds $(count '^\./usr/bin/.') programs and $(count '^\./usr/share/man/man1/.') section 1 pages"
 [ "$(count '^\./usr/bin/.')" -eq ${#programs[@]} ] || fail "package holds other programs too"
+
+echo "== lintian"
+# Errors and warnings fail; of the notes, those on hardening and on a .comment section left in a
+# program fail too, as the release build is meant to have none.
+status=0
+report="$(lintian --allow-root --display-info --fail-on error,warning "$deb" 2>&1)" || status=$?
+[ -z "$report" ] || echo "$report"
+[ "$status" -eq 0 ] || fail "lintian reports an error or a warning (status $status)"
+if grep -E 'hardening-|binary-has-unneeded-section' <<<"$report" >/dev/null; then
+    fail "lintian finds the programs built without the release hardening or with a .comment section"
+fi
 
 if [ "$failures" -gt 0 ]; then
     echo "check_package: $failures failed" >&2

@@ -50,10 +50,6 @@ const std::vector<Nasty>& nastyInputs()
     return inputs;
 }
 
-bool readsInput(const ProgramProfile& profile)
-{
-    return !profile.dialogue.empty() && profile.name != "chainwalk";
-}
 
 // What every run must show, whatever the input: an end of its own, status 0 or 1, only the
 // program's messages on standard output, only its notes on standard error, no sanitizer report.
@@ -78,10 +74,15 @@ std::string replay(const std::string& program, const std::string& what, const st
     return program + " with " + what + " (" + std::to_string(input.size()) + " bytes): \"" + escaped(input, 300) + "\"";
 }
 
+// Every program meets the nasty and the random inputs. The programs with a dialogue are also cut
+// off and given CR LF line ends, and those that wait for answers (chainwalk only waits for Enter
+// and ends at end of input) are given none; a program without such a dialogue gets no entry.
 class Hostile : public testing::TestWithParam<std::string> {
 protected:
     const ProgramProfile& profile() const { return profileOf(GetParam()); }
 };
+using HostileDialogue = Hostile;
+using HostileAnswers = Hostile;
 
 TEST_P(Hostile, NastyInputs)
 {
@@ -93,10 +94,8 @@ TEST_P(Hostile, NastyInputs)
 }
 
 // Input that ends before the dialogue does is never a success.
-TEST_P(Hostile, EndOfInputBeforeAnyAnswerIsNoSuccess)
+TEST_P(HostileAnswers, EndOfInputBeforeAnyAnswerIsNoSuccess)
 {
-    if (!readsInput(profile()))
-        GTEST_SKIP() << "reads no answers";
     for (std::string input : {"", "\n\n  \n", "\r\n\r\n"}) {
         // An empty line is a whole answer to a line read.
         if (GetParam() == "linereverse" && !input.empty())
@@ -116,11 +115,9 @@ std::string withCrLf(const std::string& text)
     return converted;
 }
 
-TEST_P(Hostile, CrLfLineEndsGiveTheSameRunAsLf)
+TEST_P(HostileDialogue, CrLfLineEndsGiveTheSameRunAsLf)
 {
     const std::string& dialogue = profile().dialogue;
-    if (dialogue.empty())
-        GTEST_SKIP() << "reads nothing";
     RunResult plain = runProgram(GetParam(), dialogue);
     ASSERT_EQ(describeEnd(plain), "exit 0") << plain.err;
     ASSERT_EQ(withoutSuppressionCount(plain.err), "");
@@ -152,11 +149,9 @@ std::vector<std::size_t> cutPoints(const std::string& dialogue)
 }
 
 // Cut off anywhere, a dialogue ends cleanly and shows no more than the whole dialogue does.
-TEST_P(Hostile, DialogueCutOffHalfway)
+TEST_P(HostileDialogue, DialogueCutOffHalfway)
 {
     const std::string& dialogue = profile().dialogue;
-    if (dialogue.empty())
-        GTEST_SKIP() << "reads nothing";
     RunResult whole = runProgram(GetParam(), dialogue);
     ASSERT_EQ(describeEnd(whole), "exit 0") << whole.err;
     for (std::size_t cut : cutPoints(dialogue)) {
@@ -215,8 +210,34 @@ TEST_P(Hostile, SeededRandomBytes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Every, Hostile, testing::ValuesIn(programNames()),
-    [](const testing::TestParamInfo<std::string>& program) { return program.param; });
+template <typename Condition>
+std::vector<std::string> programsWhere(Condition holds)
+{
+    std::vector<std::string> names;
+    for (const ProgramProfile& profile : programProfiles())
+        if (holds(profile))
+            names.push_back(profile.name);
+    return names;
+}
+
+bool hasDialogue(const ProgramProfile& profile)
+{
+    return !profile.dialogue.empty();
+}
+
+bool waitsForAnswers(const ProgramProfile& profile)
+{
+    return hasDialogue(profile) && profile.name != "chainwalk";
+}
+
+std::string namedAfterProgram(const testing::TestParamInfo<std::string>& program)
+{
+    return program.param;
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, Hostile, testing::ValuesIn(programNames()), namedAfterProgram);
+INSTANTIATE_TEST_SUITE_P(Reading, HostileDialogue, testing::ValuesIn(programsWhere(hasDialogue)), namedAfterProgram);
+INSTANTIATE_TEST_SUITE_P(Answering, HostileAnswers, testing::ValuesIn(programsWhere(waitsForAnswers)), namedAfterProgram);
 
 // The sweep's own check of standard output, shown on a fixture: it accepts a dialogue made of
 // the program's messages and points at anything else.
