@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <initializer_list>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <system_error>
 
@@ -91,7 +91,7 @@ void consume(std::size_t count)
         return;
     std::size_t taken = input.start + count;
     if (input.echo != nullptr && taken > input.echoedEnd && input.echoedEnd < input.keyModeEnd) {
-        std::size_t last = taken - 1;
+        std::size_t last = std::min(taken, input.keyModeEnd) - 1;
         auto* lineEnd = static_cast<const char*>(std::memchr(input.bytes + last, '\n', input.keyModeEnd - last));
         std::size_t shownEnd = lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - input.bytes) + 1 : input.keyModeEnd;
         input.echo(input.bytes + input.echoedEnd, shownEnd - input.echoedEnd);
@@ -162,10 +162,10 @@ struct Taken {
 
 // A sign, taken when a digit (or, with `point`, a point and a digit) follows it. Returns whether
 // one of those starts at the read position, and what the sign was.
-bool takeSign(bool plusAllowed, bool point, bool& negative, Taken& taken)
+bool takeSign(bool point, bool& negative, Taken& taken)
 {
     int c = peekAhead(0);
-    std::size_t at = (c == '-' || (c == '+' && plusAllowed)) ? 1 : 0;
+    std::size_t at = (c == '-' || c == '+') ? 1 : 0;
     int first = peekAhead(at);
     bool starts = isDigit(first) || (point && first == '.' && isDigit(peekAhead(at + 1)));
     if (starts && at == 1) {
@@ -180,7 +180,7 @@ bool takeSign(bool plusAllowed, bool point, bool& negative, Taken& taken)
 Parsed takeInteger(int& value, Taken& taken)
 {
     bool negative = false;
-    if (!takeSign(true, false, negative, taken))
+    if (!takeSign(false, negative, taken))
         return Parsed::malformed;
     // The sign and at most eleven significant digits: more digits than that are out of range.
     char digits[1 + 11];
@@ -250,15 +250,13 @@ struct DecimalText {
     }
 };
 
-// Digits taken into the number; returns how many there were.
-std::size_t takeDigits(DecimalText& number, bool fraction, Taken& taken)
+// Digits taken into the number.
+void takeDigits(DecimalText& number, bool fraction, Taken& taken)
 {
-    std::size_t count = 0;
-    for (int c = peekAhead(0); isDigit(c); c = peekAhead(0), ++count) {
+    for (int c = peekAhead(0); isDigit(c); c = peekAhead(0)) {
         number.digit(static_cast<char>(c), fraction);
         taken.take();
     }
-    return count;
 }
 
 // An exponent, taken only when it is complete (e, an optional sign, digits); its size is capped
@@ -284,7 +282,6 @@ long long takeExponent(Taken& taken)
 }
 
 // inf, infinity, nan and nan(...) as the library reads them, with an optional minus sign.
-template <typename Number>
 bool isWordAhead()
 {
     std::size_t at = peekAhead(0) == '-' ? 1 : 0;
@@ -313,10 +310,10 @@ Parsed takeWord(Number& value, Taken& taken)
 template <typename Number>
 Parsed takeDecimal(Number& value, bool words, Taken& taken)
 {
-    if (words && isWordAhead<Number>())
+    if (words && isWordAhead())
         return takeWord(value, taken);
     bool negative = false;
-    if (!takeSign(true, true, negative, taken))
+    if (!takeSign(true, negative, taken))
         return Parsed::malformed;
     DecimalText number;
     if (negative)

@@ -280,3 +280,57 @@ TEST(ReadDouble, DecimalNotationOnly)
 }
 
 }  // namespace
+
+// Bytes that came while the terminal was in key mode had no echo: a read shows them as the
+// terminal would have, a line at a time, when it takes the first byte of the line.
+namespace keymode {
+
+std::string echoed;
+
+void recordEcho(const char* bytes, std::size_t count)
+{
+    echoed.append(bytes, count);
+}
+
+void add(std::string_view bytes, bool keyMode)
+{
+    InputRoom room = inputRoom();
+    ASSERT_GE(room.size, bytes.size());
+    std::copy(bytes.begin(), bytes.end(), room.bytes);
+    if (keyMode)
+        addKeyModeInput(bytes.size(), recordEcho);
+    else
+        addLineModeInput(bytes.size());
+}
+
+}  // namespace keymode
+
+TEST(KeyModeInput, EachLineIsShownWhenAReadTakesItsFirstByte)
+{
+    useInputText("");
+    keymode::echoed.clear();
+    keymode::add("101\nAnn Lee\nCl", true);
+    keymode::add("erk\n", false);
+    EXPECT_EQ(readInt(), 101);
+    EXPECT_EQ(keymode::echoed, "101\n");
+    discardPendingInput();
+    char line[30];
+    readLine(line, sizeof line, "name");
+    EXPECT_STREQ(line, "Ann Lee");
+    EXPECT_EQ(keymode::echoed, "101\nAnn Lee\n");
+    // A line begun in key mode and ended in line mode: only its key-mode part had no echo.
+    readLine(line, sizeof line, "designation");
+    EXPECT_STREQ(line, "Clerk");
+    EXPECT_EQ(keymode::echoed, "101\nAnn Lee\nCl");
+}
+
+TEST(KeyModeInput, ADropThatRunsPastTheKeyModeBytesShowsOnlyThose)
+{
+    useInputText("");
+    keymode::echoed.clear();
+    keymode::add("abc", true);
+    keymode::add("defgh\nnext\n", false);
+    discardPendingInput();
+    EXPECT_EQ(keymode::echoed, "abc");
+    EXPECT_EQ(unreadInput(), "next\n");
+}
