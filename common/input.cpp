@@ -101,24 +101,9 @@ void consume(std::size_t count)
     input.lineStart = input.bytes[taken - 1] == '\n';
 }
 
-// The byte `ahead` places past the read position, reading more when needed; -1 when input ends
-// before it. ahead stays small (a sign, an exponent, a quoted word), far below the buffer's size.
-int peekAhead(std::size_t ahead)
-{
-    while (input.end - input.start <= ahead)
-        if (!fill())
-            return -1;
-    return static_cast<unsigned char>(input.bytes[input.start + ahead]);
-}
-
-bool isDigit(int c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // The word at the read position as a note quotes it, without taking it: `taken` holds what a read
 // has already taken of it.
-QuotedText quoteWordAhead(std::string_view taken = {})
+QuotedText quoteWordAhead(std::string_view taken)
 {
     char word[QuotedText::shown + 1];
     std::size_t length = std::min(taken.size(), sizeof word);
@@ -133,32 +118,33 @@ QuotedText quoteWordAhead(std::string_view taken = {})
     return quoteText(std::string_view(word, length));
 }
 
+constexpr const char* wholeNumber = "a whole number from -2147483648 to 2147483647";
+
+}  // namespace
+
+// The byte `ahead` places past the read position, reading more when needed; -1 when input ends
+// before it. ahead stays small (a sign, an exponent, a quoted word), far below the buffer's size.
+int peekAhead(std::size_t ahead)
+{
+    while (input.end - input.start <= ahead)
+        if (!fill())
+            return -1;
+    return static_cast<unsigned char>(input.bytes[input.start + ahead]);
+}
+
 // Reports the word at the read position (after what was taken of it), then drops its line.
-void rejectInput(const char* problem, const char* expected, std::string_view taken = {})
+void rejectInput(const char* problem, const char* expected, std::string_view taken)
 {
     note("%s %s; expected %s", quoteWordAhead(taken).text, problem, expected);
     discardPendingInput();
 }
 
-constexpr const char* wholeNumber = "a whole number from -2147483648 to 2147483647";
-constexpr const char* threeNumbers = "three numbers separated by commas, like 1, -3, 2";
-constexpr const char* decimalNumber = "a number such as 2.5 or -1e3";
-
-enum class Parsed { number, malformed, outOfRange };
-
-// The first characters a number read took, for its note.
-struct Taken {
-    char text[QuotedText::shown + 1];
-    std::size_t length = 0;
-
-    void take()
-    {
-        if (length < sizeof text)
-            text[length++] = input.bytes[input.start];
-        consume(1);
-    }
-    std::string_view view() const { return {text, length}; }
-};
+void Taken::take()
+{
+    if (length < sizeof text)
+        text[length++] = input.bytes[input.start];
+    consume(1);
+}
 
 // A sign, taken when a digit (or, with `point`, a point and a digit) follows it. Returns whether
 // one of those starts at the read position, and what the sign was.
@@ -174,6 +160,13 @@ bool takeSign(bool point, bool& negative, Taken& taken)
     }
     return starts;
 }
+
+void rejectNumber(Parsed parsed, const char* notANumber, const char* expected, const Taken& taken)
+{
+    rejectInput(parsed == Parsed::outOfRange ? "is out of range" : notANumber, expected, taken.view());
+}
+
+namespace {
 
 // A whole number of any length: leading zeros do not count, and its value decides whether it is
 // in range. The digits are taken as they come, so a number longer than the buffer is read too.
@@ -207,169 +200,21 @@ Parsed takeInteger(int& value, Taken& taken)
     return error == std::errc{} ? Parsed::number : Parsed::outOfRange;
 }
 
-// A decimal number of any length in a bounded form: its significant digits (enough of them that
-// the rounding to a float or double comes out right), a digit 1 standing for any further non-zero
-// digits, and a power of ten.
-struct DecimalText {
-    static constexpr std::size_t kept = 800;
-    char text[1 + kept + 1 + 2 + 24];
-    std::size_t length = 0;
-    std::size_t significant = 0;
-    bool dropped = false;  // a non-zero digit past `kept`
-    long long exponent = 0;
-
-    void add(char c) { text[length++] = c; }
-    // One digit of the number; `fraction` when it stands after the point.
-    void digit(char c, bool fraction)
-    {
-        if (significant == 0 && c == '0') {
-            if (fraction)
-                --exponent;
-            return;
-        }
-        if (significant < kept) {
-            add(c);
-            if (fraction)
-                --exponent;
-        } else {
-            dropped = dropped || c != '0';
-            if (!fraction)
-                ++exponent;
-        }
-        ++significant;
-    }
-    std::string_view finish()
-    {
-        if (significant == 0)
-            add('0');
-        if (dropped)
-            add('1'), --exponent;
-        length += static_cast<std::size_t>(
-            std::snprintf(text + length, sizeof text - length, "e%lld", exponent));
-        return {text, length};
-    }
-};
-
-// Digits taken into the number.
-void takeDigits(DecimalText& number, bool fraction, Taken& taken)
+// The common case, read straight from the buffer: a number within range whose end is buffered.
+// Anything else (no number, a value out of range, a number cut by the end of the buffer) is left
+// to takeInteger, which reads any length and reports what it cannot read.
+bool takeBufferedInteger(int& value)
 {
-    for (int c = peekAhead(0); isDigit(c); c = peekAhead(0)) {
-        number.digit(static_cast<char>(c), fraction);
-        taken.take();
-    }
-}
-
-// An exponent, taken only when it is complete (e, an optional sign, digits); its size is capped
-// far past any float's range.
-long long takeExponent(Taken& taken)
-{
-    int c = peekAhead(0);
-    if (c != 'e' && c != 'E')
-        return 0;
-    int next = peekAhead(1);
-    std::size_t digitsAt = (next == '+' || next == '-') ? 2 : 1;
-    if (!isDigit(peekAhead(digitsAt)))
-        return 0;
-    bool negative = next == '-';
-    for (std::size_t i = 0; i < digitsAt; ++i)
-        taken.take();
-    long long exponent = 0;
-    for (c = peekAhead(0); isDigit(c); c = peekAhead(0)) {
-        exponent = std::min(exponent * 10 + (c - '0'), 1'000'000'000LL);
-        taken.take();
-    }
-    return negative ? -exponent : exponent;
-}
-
-// inf, infinity, nan and nan(...) as the library reads them, with an optional minus sign.
-bool isWordAhead()
-{
-    std::size_t at = peekAhead(0) == '-' ? 1 : 0;
-    int c = peekAhead(at) | 0x20;
-    return c == 'i' || c == 'n';
-}
-
-template <typename Number>
-Parsed takeWord(Number& value, Taken& taken)
-{
-    char window[64];
-    std::size_t length = 0;
-    for (int c = peekAhead(0); length < sizeof window && c != -1 && !isBlank(c); c = peekAhead(length))
-        window[length++] = static_cast<char>(c);
-    auto [stop, error] = std::from_chars(window, window + length, value, std::chars_format::general);
-    if (error == std::errc::invalid_argument)
-        return Parsed::malformed;
-    for (auto count = stop - window; count > 0; --count)
-        taken.take();
-    return Parsed::number;
-}
-
-// A decimal number: an optional sign (a plus only when a digit or point follows), digits with an
-// optional point (a digit on at least one side), an optional exponent. With `words`, also inf,
-// infinity and nan, as the library's own parser reads them.
-template <typename Number>
-Parsed takeDecimal(Number& value, bool words, Taken& taken)
-{
-    if (words && isWordAhead())
-        return takeWord(value, taken);
-    bool negative = false;
-    if (!takeSign(true, negative, taken))
-        return Parsed::malformed;
-    DecimalText number;
-    if (negative)
-        number.add('-');
-    takeDigits(number, false, taken);
-    if (peekAhead(0) == '.') {
-        taken.take();
-        takeDigits(number, true, taken);
-    }
-    number.exponent += takeExponent(taken);
-    std::string_view text = number.finish();
-    auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    return error == std::errc{} ? Parsed::number : Parsed::outOfRange;
-}
-
-// Reports a number that could not be read; the read then starts again on the next line.
-void rejectNumber(Parsed parsed, const char* notANumber, const char* expected, const Taken& taken)
-{
-    rejectInput(parsed == Parsed::outOfRange ? "is out of range" : notANumber, expected, taken.view());
-}
-
-// A number in the three-number form, or nothing when the form was broken (its line is dropped).
-std::optional<float> takeFormNumber()
-{
-    float value = 0;
-    Taken taken;
-    Parsed parsed = takeDecimal(value, true, taken);
-    if (parsed == Parsed::number)
-        return value;
-    rejectNumber(parsed, "is not a number", threeNumbers, taken);
-    return std::nullopt;
-}
-
-// After a number of the form: its comma, taken; anything else is reported and its line dropped.
-bool takeComma()
-{
-    int next = peekAhead(0);
-    if (next == ',') {
-        consume(1);
-        return true;
-    }
-    if (isBlank(next)) {
-        note("',' must follow each number directly; expected %s", threeNumbers);
-        discardPendingInput();
-    } else if (next != -1) {
-        rejectInput("does not follow the form", threeNumbers);
-    }
-    return false;
-}
-
-template <typename Read>
-auto orExit(Read result, const char* what)
-{
-    if (!result)
-        exitInputEnded(what);
-    return *result;
+    const char* first = input.bytes + input.start;
+    const char* last = input.bytes + input.end;
+    const char* from = *first == '+' ? first + 1 : first;
+    if (from == last || (*from == '-' && first != from))
+        return false;
+    auto [stop, error] = std::from_chars(from, last, value);
+    if (error != std::errc{} || stop == last)
+        return false;
+    consume(static_cast<std::size_t>(stop - first));
+    return true;
 }
 
 }  // namespace
@@ -418,23 +263,6 @@ void exitInputEnded(const char* what)
     exitWithNote(statusInputEnded, "input ended while waiting for a %s", what);
 }
 
-// The common case, read straight from the buffer: a number within range whose end is buffered.
-// Anything else (no number, a value out of range, a number cut by the end of the buffer) is left
-// to takeInteger, which reads any length and reports what it cannot read.
-bool takeBufferedInteger(int& value)
-{
-    const char* first = input.bytes + input.start;
-    const char* last = input.bytes + input.end;
-    const char* from = *first == '+' ? first + 1 : first;
-    if (from == last || (*from == '-' && first != from))
-        return false;
-    auto [stop, error] = std::from_chars(from, last, value);
-    if (error != std::errc{} || stop == last)
-        return false;
-    consume(static_cast<std::size_t>(stop - first));
-    return true;
-}
-
 std::optional<int> readIntOrEnd()
 {
     for (;;) {
@@ -453,7 +281,10 @@ std::optional<int> readIntOrEnd()
 
 int readInt()
 {
-    return orExit(readIntOrEnd(), "number");
+    std::optional<int> value = readIntOrEnd();
+    if (!value)
+        exitInputEnded("number");
+    return *value;
 }
 
 // The text a word or line read keeps: what fits its buffer, cut only between characters.
@@ -537,54 +368,6 @@ int readChar()
     if (c != -1)
         consume(1);
     return c;
-}
-
-bool readThreeFloatsOrEnd(float& a, float& b, float& c)
-{
-    float* values[] = {&a, &b, &c};
-    std::size_t index = 0;
-    while (index < 3) {
-        if (skipBlanks() == -1)
-            return false;
-        std::optional<float> value = takeFormNumber();
-        if (!value) {
-            index = 0;  // the line is dropped; the whole form is read again
-            continue;
-        }
-        *values[index++] = *value;
-        if (index == 3)
-            break;
-        if (peekInput() == -1)
-            return false;
-        if (!takeComma())
-            index = 0;
-    }
-    return true;
-}
-
-void readThreeFloats(float& a, float& b, float& c)
-{
-    if (!readThreeFloatsOrEnd(a, b, c))
-        exitInputEnded("number");
-}
-
-std::optional<double> readDoubleOrEnd()
-{
-    for (;;) {
-        if (skipBlanks() == -1)
-            return std::nullopt;
-        double value = 0;
-        Taken taken;
-        Parsed parsed = takeDecimal(value, false, taken);
-        if (parsed == Parsed::number)
-            return value;
-        rejectNumber(parsed, "is not a number", decimalNumber, taken);
-    }
-}
-
-double readDouble()
-{
-    return orExit(readDoubleOrEnd(), "number");
 }
 
 InputRoom inputRoom()

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "text.h"
+
 // The next character without taking it, or -1 at end of input. Waits (after flushing standard
 // output) only when nothing is buffered.
 int peekInput();
@@ -24,6 +26,38 @@ inline bool isBlank(int c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
+
+// What the number reads share (input.cpp, and input_real.cpp for the real numbers).
+//
+// The byte `ahead` places past the read position, reading more when needed; -1 when input ends
+// before it. ahead stays small (a sign, an exponent, a quoted word), far below the buffer's size.
+int peekAhead(std::size_t ahead);
+
+inline bool isDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+enum class Parsed { number, malformed, outOfRange };
+
+// The first characters a number read took, for its note.
+struct Taken {
+    char text[QuotedText::shown + 1];
+    std::size_t length = 0;
+
+    // Takes the byte at the read position into the number.
+    void take();
+    std::string_view view() const { return {text, length}; }
+};
+
+// A sign, taken when a digit (or, with `point`, a point and a digit) follows it. Returns whether
+// one of those starts at the read position, and what the sign was.
+bool takeSign(bool point, bool& negative, Taken& taken);
+
+// Reports the word at the read position (after what a read has taken of it), then drops its line.
+void rejectInput(const char* problem, const char* expected, std::string_view taken = {});
+// Reports a number that could not be read; the read then starts again on the next line.
+void rejectNumber(Parsed parsed, const char* notANumber, const char* expected, const Taken& taken);
 
 // The reads, returning nothing (or false) at end of input.
 std::optional<int> readIntOrEnd();
