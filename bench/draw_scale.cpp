@@ -4,10 +4,9 @@
 // a picture after each, beside the same run with drawing off. Lines and bytes should not grow
 // with the size; the time of a run should grow in step with the number of steps.
 //
-// Not yet part of the build. From the source folder, after a release build into build/, build it
-// with this one command, then run build/draw_scale:
-//   c++ -std=c++20 -O2 -Icommon -DPROGRAM_NAME='"draw_scale"' bench/draw_scale.cpp
-//       common/program_start.cpp build/common/libcommon.a -lpthread -o build/draw_scale
+// Built with the bench preset: cmake --preset bench && cmake --build --preset bench, then
+// build-bench/bench/draw_scale (it writes its pictures into draw_scale.txt in the current folder,
+// and removes it at the end).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,12 +34,19 @@ struct TreeNode {
     TreeNode* right;
 };
 
-static std::size_t liveRecords = 0;
+// The size of the register or tree as the node pool would report it in the programs.
+static std::size_t liveInStructure = 0;
 
 template <>
 std::size_t liveNodes<EmployeeRecord>()
 {
-    return liveRecords;
+    return liveInStructure;
+}
+
+template <>
+std::size_t liveNodes<TreeNode>()
+{
+    return liveInStructure;
 }
 
 namespace {
@@ -117,11 +123,12 @@ void runSize(std::FILE* out, std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
         tree[i].value = static_cast<int>(i);
     TreeNode* root = balanced(tree, 0, count);
-    report(out, "balanced tree, one picture", count, measure([&] { drawTree("root", root, count); }));
+    liveInStructure = count;
+    report(out, "balanced tree, one picture", count, measure([&] { drawTree("root", root); }));
     std::vector<TreeNode> chain(count);
     for (std::size_t i = 0; i < count; ++i)
         chain[i] = TreeNode{static_cast<int>(i), i + 1 < count ? &chain[i + 1] : nullptr, nullptr};
-    report(out, "one-branch tree, one picture", count, measure([&] { drawTree("root", &chain[0], count); }));
+    report(out, "one-branch tree, one picture", count, measure([&] { drawTree("root", &chain[0]); }));
     for (std::size_t i = 0; i < count; ++i) {
         chain[i].right = &chain[(i + 1) % count];
         chain[i].left = &chain[(i + count - 1) % count];
@@ -156,11 +163,11 @@ void runSize(std::FILE* out, std::size_t count)
     std::vector<EmployeeRecord> records(count);
     auto insertAll = [&] {
         EmployeeRecord* head = nullptr;
-        liveRecords = 0;
+        liveInStructure = 0;
         for (std::size_t i = 0; i < count; ++i) {
             records[i] = EmployeeRecord{static_cast<int>(i), "Ann Lee", "Clerk", head};
             head = &records[i];
-            ++liveRecords;
+            ++liveInStructure;
             drawRegister("head", head);
         }
     };
