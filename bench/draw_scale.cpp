@@ -8,9 +8,11 @@
 // build-bench/bench/draw_scale (it writes its pictures into draw_scale.txt in the current folder,
 // and removes it at the end).
 #include <chrono>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "draw.h"
@@ -72,13 +74,13 @@ template <typename Draw>
 Drawn measure(Draw draw)
 {
     std::fflush(stdout);
-    long before = std::ftell(stdout);
+    long before = static_cast<long>(::lseek(1, 0, SEEK_CUR));
     auto start = Clock::now();
     draw();
     Drawn drawn;
     drawn.seconds = secondsSince(start);
     std::fflush(stdout);
-    drawn.bytes = std::ftell(stdout) - before;
+    drawn.bytes = static_cast<long>(::lseek(1, 0, SEEK_CUR)) - before;
     std::FILE* file = std::fopen(picturesPath, "rb");
     std::fseek(file, before, SEEK_SET);
     for (int c; (c = std::fgetc(file)) != EOF;)
@@ -184,17 +186,23 @@ void runSize(std::FILE* out, std::size_t count)
 
 int main()
 {
-    // The figures go to standard error; standard output carries the pictures, into a file.
+    // The figures go to standard error; standard output carries the pictures, into a file. The
+    // file takes the place of descriptor 1 under the stream the start-up made, and that stream
+    // gets the buffer it has in a program whose output goes to a file.
     std::FILE* out = stderr;
-    if (std::freopen(picturesPath, "wb", stdout) == nullptr) {
+    int file = ::open(picturesPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file < 0 || ::dup2(file, 1) < 0) {
         std::perror(picturesPath);
         return 1;
     }
+    ::close(file);
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     drawAsText(true);
     std::fprintf(out, "%-34s %8s %6s %7s %13s\n", "structure", "nodes", "lines", "bytes", "time");
     for (std::size_t count : {10000u, 100000u, 1000000u})
         runSize(out, count);
-    std::fclose(stdout);
+    std::fflush(stdout);
     std::remove(picturesPath);
     return 0;
 }
