@@ -4,14 +4,15 @@
 // a picture after each, beside the same run with drawing off. Lines and bytes should not grow
 // with the size; the time of a run should grow in step with the number of steps.
 //
-// Not yet part of the build. From the source folder, after a release build into build/, build it
-// with this one command, then run build/draw_scale:
-//   c++ -std=c++20 -O2 -Icommon -DPROGRAM_NAME='"draw_scale"' bench/draw_scale.cpp
-//       common/program_start.cpp build/common/libcommon.a -lpthread -o build/draw_scale
+// Built with the bench preset: cmake --preset bench && cmake --build --preset bench, then
+// build-bench/bench/draw_scale (it writes its pictures into draw_scale.txt in the current folder,
+// and removes it at the end).
 #include <chrono>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "draw.h"
@@ -35,12 +36,19 @@ struct TreeNode {
     TreeNode* right;
 };
 
-static std::size_t liveRecords = 0;
+// The size of the register or tree as the node pool would report it in the programs.
+static std::size_t liveInStructure = 0;
 
 template <>
 std::size_t liveNodes<EmployeeRecord>()
 {
-    return liveRecords;
+    return liveInStructure;
+}
+
+template <>
+std::size_t liveNodes<TreeNode>()
+{
+    return liveInStructure;
 }
 
 namespace {
@@ -66,13 +74,13 @@ template <typename Draw>
 Drawn measure(Draw draw)
 {
     std::fflush(stdout);
-    long before = std::ftell(stdout);
+    long before = static_cast<long>(::lseek(1, 0, SEEK_CUR));
     auto start = Clock::now();
     draw();
     Drawn drawn;
     drawn.seconds = secondsSince(start);
     std::fflush(stdout);
-    drawn.bytes = std::ftell(stdout) - before;
+    drawn.bytes = static_cast<long>(::lseek(1, 0, SEEK_CUR)) - before;
     std::FILE* file = std::fopen(picturesPath, "rb");
     std::fseek(file, before, SEEK_SET);
     for (int c; (c = std::fgetc(file)) != EOF;)
@@ -117,11 +125,12 @@ void runSize(std::FILE* out, std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
         tree[i].value = static_cast<int>(i);
     TreeNode* root = balanced(tree, 0, count);
-    report(out, "balanced tree, one picture", count, measure([&] { drawTree("root", root, count); }));
+    liveInStructure = count;
+    report(out, "balanced tree, one picture", count, measure([&] { drawTree("root", root); }));
     std::vector<TreeNode> chain(count);
     for (std::size_t i = 0; i < count; ++i)
         chain[i] = TreeNode{static_cast<int>(i), i + 1 < count ? &chain[i + 1] : nullptr, nullptr};
-    report(out, "one-branch tree, one picture", count, measure([&] { drawTree("root", &chain[0], count); }));
+    report(out, "one-branch tree, one picture", count, measure([&] { drawTree("root", &chain[0]); }));
     for (std::size_t i = 0; i < count; ++i) {
         chain[i].right = &chain[(i + 1) % count];
         chain[i].left = &chain[(i + count - 1) % count];
@@ -156,11 +165,11 @@ void runSize(std::FILE* out, std::size_t count)
     std::vector<EmployeeRecord> records(count);
     auto insertAll = [&] {
         EmployeeRecord* head = nullptr;
-        liveRecords = 0;
+        liveInStructure = 0;
         for (std::size_t i = 0; i < count; ++i) {
             records[i] = EmployeeRecord{static_cast<int>(i), "Ann Lee", "Clerk", head};
             head = &records[i];
-            ++liveRecords;
+            ++liveInStructure;
             drawRegister("head", head);
         }
     };
@@ -177,17 +186,23 @@ void runSize(std::FILE* out, std::size_t count)
 
 int main()
 {
-    // The figures go to standard error; standard output carries the pictures, into a file.
+    // The figures go to standard error; standard output carries the pictures, into a file. The
+    // file takes the place of descriptor 1 under the stream the start-up made, and that stream
+    // gets the buffer it has in a program whose output goes to a file.
     std::FILE* out = stderr;
-    if (std::freopen(picturesPath, "wb", stdout) == nullptr) {
+    int file = ::open(picturesPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file < 0 || ::dup2(file, 1) < 0) {
         std::perror(picturesPath);
         return 1;
     }
+    ::close(file);
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     drawAsText(true);
     std::fprintf(out, "%-34s %8s %6s %7s %13s\n", "structure", "nodes", "lines", "bytes", "time");
     for (std::size_t count : {10000u, 100000u, 1000000u})
         runSize(out, count);
-    std::fclose(stdout);
+    std::fflush(stdout);
     std::remove(picturesPath);
     return 0;
 }

@@ -1,11 +1,12 @@
 #include "draw.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdint>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string_view>
+
+#include "text.h"
 
 namespace {
 
@@ -149,8 +150,13 @@ void emit(const std::string& text, const std::string& dot)
     if (textPictures)
         std::printf("\n%s\n", text.c_str());
     // After a failed write nothing more is written; the failure is reported when the file closes.
-    if (dotFile != nullptr && !std::ferror(dotFile))
+    if (dotFile != nullptr && !std::ferror(dotFile)) {
         std::fputs(dot.c_str(), dotFile);
+        // Each graph reaches the file whole, in one write, before the program goes on: a program
+        // ended by Ctrl-C or by a failed write to standard output, which run no exit functions,
+        // still leaves a file of whole graphs that Graphviz reads.
+        std::fflush(dotFile);
+    }
 }
 
 // ---- Labels: pointer names above the boxes they point to ----
@@ -169,7 +175,8 @@ bool covers(const Label& label, std::size_t column)
 
 // Puts each label (ordered by stem) on the lowest line where its text is clear of the texts
 // beside it and of the arrows of the labels above, and its own arrow passes no text below it.
-// Returns the number of label lines.
+// Labels side by side keep two blanks between them, so that "first, trailing" and "leading" do
+// not read as one list of names. Returns the number of label lines.
 std::size_t stackLabels(std::vector<Label>& labels)
 {
     std::size_t levels = 0;
@@ -180,9 +187,9 @@ std::size_t stackLabels(std::vector<Label>& labels)
             bool clear = true;
             for (std::size_t j = 0; j < i && clear; ++j) {
                 const Label& other = labels[j];
-                std::size_t otherEnd = other.start + widthOf(other.text) + 1;
+                std::size_t otherEnd = other.start + widthOf(other.text) + 2;
                 if (other.level == label.level)
-                    clear = otherEnd <= label.start || end + 1 <= other.start;
+                    clear = otherEnd <= label.start || end + 2 <= other.start;
                 else if (other.level > label.level)
                     clear = !covers(label, other.stem);
                 else
@@ -709,18 +716,6 @@ std::string personsDot(const Persons& persons)
     return dot + links + "}\n";
 }
 
-// ---- Addresses ----
-
-// Upper-case hexadecimal digits, zero-filled to the width of an address, without a prefix: the
-// form the programs print addresses in.
-std::string addressText(const void* address)
-{
-    char digits[2 * sizeof(void*) + 1];
-    std::snprintf(digits, sizeof digits, "%0*" PRIXPTR, static_cast<int>(2 * sizeof(void*)),
-        reinterpret_cast<std::uintptr_t>(address));
-    return digits;
-}
-
 }  // namespace
 
 // ---- The state set by the command line ----
@@ -734,6 +729,10 @@ void drawAsDot(std::FILE* file)
 {
     dotFile = file;
     graphsWritten = 0;
+    // Room for the largest graph, so that each one is written in one piece.
+    static char buffer[1 << 16];
+    if (file != nullptr)
+        std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
 }
 
 bool drawingOn()
@@ -911,7 +910,7 @@ void drawPointer(const char* pointerName, const int* pointer, const char* variab
 {
     if (!drawingOn())
         return;
-    std::string held = addressText(pointer);
+    std::string held = addressText(pointer).digits;
     std::string pointerLabel = shownText(pointerName);
     std::string variableLabel = shownText(variableName);
     Canvas canvas;

@@ -33,8 +33,9 @@ bool drawingOn();
 // Closes the DOT file: false when a write to it failed (then errno says why).
 bool finishDot();
 
-// liveNodes<Node>() (node_pool.h): in a program where every allocated node is in the one list
-// (staffroll's register), it is also the length of that list, which drawRegister relies on.
+// liveNodes<Node>() (node_pool.h): in a program where every allocated node of a type is in the
+// one structure (staffroll's register, treering's tree), it is also the size of that structure,
+// which drawRegister and drawTree rely on.
 
 // ---- The pictures' content, filled by the templates below and drawn in draw.cpp ----
 
@@ -324,10 +325,11 @@ void drawDoubleRing(const char* name, const Node* head)
 }
 
 // An ordered tree from root, as an outline: each node under its parent with the link it hangs
-// from (left or right). Deep branches are cut at a depth and the outline at a number of lines;
-// `count` (the tree's size) gives how many nodes are not shown. Only shown nodes are visited.
+// from (left or right). Deep branches are cut at a depth and the outline at a number of lines, so
+// only the nodes shown are visited; how many are not shown comes from liveNodes<Node>(), every
+// node of the type being in the tree (as in treering).
 template <typename Node>
-void drawTree(const char* name, const Node* root, std::size_t count)
+void drawTree(const char* name, const Node* root)
 {
     if (!drawingOn())
         return;
@@ -361,6 +363,7 @@ void drawTree(const char* name, const Node* root, std::size_t count)
         if (left != nullptr)
             pending.push_back({left, at.depth + 1, Side::left, right == nullptr});
     }
+    std::size_t count = liveNodes<Node>();
     tree.hidden = count > shown ? count - shown : 0;
     picture::showTree(tree);
 }

@@ -14,6 +14,9 @@ constexpr int statusInputEnded = 1;
 constexpr int statusInputFailed = 1;
 constexpr int statusOutputFailed = 1;
 constexpr int statusOutOfMemory = 2;
+// A command line that is not understood (an unknown option, an operand): kept apart from the
+// statuses of a run, so a script can tell a mistyped call from a dialogue that ended early.
+constexpr int statusBadCommandLine = 64;
 
 // The printf family the notes are checked against: MinGW builds use MinGW's own (chosen in
 // common/CMakeLists.txt), which the compiler knows as gnu_printf.

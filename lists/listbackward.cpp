@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "deep_stack.h"
+#include "draw.h"
 #include "list.h"
 
 static void printListForward(const ListNode* node)
@@ -26,6 +27,7 @@ int main()
     ListNode* head = nullptr;
     std::printf("Enter data into the list\n");
     buildListAtTail(head);
+    drawList("head", head);
     std::printf("Displaying the nodes in the list:\n");
     printListForward(head);
     std::printf("Displaying the list in reverse:\n");

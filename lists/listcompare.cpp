@@ -1,6 +1,7 @@
 // listcompare: reads two lists and says whether they hold the same values in the same places.
 #include <cstdio>
 
+#include "draw.h"
 #include "list.h"
 
 // 1 when both lists have the same length and the same value at every position, else 0.
@@ -18,8 +19,10 @@ int main()
     ListNode* second = nullptr;
     std::printf("Enter data into first list\n");
     buildListAtHead(first);
+    drawList("first", first);
     std::printf("Enter data into second list\n");
     buildListAtHead(second);
+    drawList("second", second);
     if (compareLists(first, second) == 1)
         std::printf("The 2 list are equal.\n");
     else

@@ -1,6 +1,7 @@
 // listcount: builds the ten-node countdown list and counts its nodes with a loop.
 #include <cstdio>
 
+#include "draw.h"
 #include "list.h"
 
 static int countNodes(const ListNode* node)
@@ -15,6 +16,7 @@ int main()
 {
     ListNode* head = nullptr;
     buildCountdownList(head);
+    drawList("head", head);
     std::printf("The number of nodes are: %d\n", countNodes(head));
     freeList(head);
     return 0;

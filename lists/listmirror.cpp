@@ -2,6 +2,7 @@
 // position by walking from the first node (no second list, no array, no change to the links).
 #include <cstdio>
 
+#include "draw.h"
 #include "list.h"
 
 // The node `steps` links after the first.
@@ -31,6 +32,7 @@ int main()
     ListNode* head = nullptr;
     std::printf("Enter data into the list\n");
     int count = buildListAtHead(head);
+    drawList("head", head);
     if (isPalindrome(head, count) == 1)
         std::printf("The linked list is a palindrome.\n");
     else

@@ -2,6 +2,7 @@
 // links, each value before the call for its successor.
 #include <cstdio>
 
+#include "draw.h"
 #include "list.h"
 
 static void printListRecursive(const ListNode* node)
@@ -16,6 +17,7 @@ int main()
 {
     ListNode* head = nullptr;
     buildCountdownList(head);
+    drawList("head", head);
     printListRecursive(head);
     freeList(head);
     return 0;

@@ -2,6 +2,7 @@
 // prints one turn of the ring, then opens it again to release every node once.
 #include <cstdio>
 
+#include "draw.h"
 #include "list.h"
 
 // Links the last node back to the first; the list must have at least one node.
@@ -45,7 +46,9 @@ int main()
     ListNode* head = nullptr;
     std::printf("Enter data into the list\n");
     buildListAtHead(head);
+    drawList("head", head);
     closeRing(head);
+    drawList("head", head);
     std::printf("Circular list generated\n");
     printRing(head);
     freeRing(head);

@@ -1,6 +1,7 @@
 // listshow: builds the ten-node countdown list and prints its values with a loop.
 #include <cstdio>
 
+#include "draw.h"
 #include "list.h"
 
 static void printList(const ListNode* node)
@@ -14,6 +15,7 @@ int main()
 {
     ListNode* head = nullptr;
     buildCountdownList(head);
+    drawList("head", head);
     printList(head);
     freeList(head);
     return 0;

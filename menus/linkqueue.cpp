@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "draw.h"
 #include "input.h"
 #include "node_pool.h"
 #include "program.h"
@@ -36,6 +37,7 @@ static void enqueue(int value)
         rear->next = node;
     rear = node;
     ++count;
+    drawQueue(front, rear, count);
 }
 
 static void dequeue()
@@ -51,6 +53,7 @@ static void dequeue()
         rear = nullptr;
     delete first;
     --count;
+    drawQueue(front, rear, count);
 }
 
 // The first node's value, whatever it is (0 and negative values too), or nothing when empty.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "draw.h"
 #include "input.h"
 #include "key.h"
 #include "node_pool.h"
@@ -77,6 +78,7 @@ static EmployeeRecord* deleteRecord(EmployeeRecord* head, int number)
         printRecord(head);
         EmployeeRecord* newHead = head->next;
         delete head;
+        drawRegister("head", newHead);
         return newHead;
     }
     if (head != nullptr) {
@@ -87,6 +89,7 @@ static EmployeeRecord* deleteRecord(EmployeeRecord* head, int number)
                 printRecord(current);
                 previous->next = current->next;
                 delete current;
+                drawRegister("head", head);
                 return head;
             }
             previous = current;
@@ -146,6 +149,7 @@ int main()
         switch (key) {
         case '1':
             head = insertFromKeyboard(head);
+            drawRegister("head", head);
             break;
         case '2':
             head = deleteFromKeyboard(head);

@@ -3,12 +3,14 @@
 // the pointer back.
 #include <cstdio>
 
+#include "draw.h"
 #include "text.h"
 
 int main()
 {
     int a = 7;
     int* aPtr = &a;
+    drawPointer("aPtr", aPtr, "a");
     // Addresses in upper-case hexadecimal, as wide as an address, the same on every platform.
     std::printf("The address of a is %s\nThe value of aPtr is %s", addressText(&a).digits, addressText(aPtr).digits);
     std::printf("\n\nThe value of a is %d\nThe value of *aPtr is %d", a, *aPtr);

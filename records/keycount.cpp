@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "draw.h"
 #include "input.h"
 #include "program.h"
 
@@ -55,6 +56,7 @@ int main()
     std::printf("\nEnter the key to find it's occurence: ");
     int key = readInt();
     countOccurrences(values, size, 0, key, count);
+    drawArray("values", values, size, key);
     std::printf("%d occurs for %d times.\n", key, count);
     return 0;
 }

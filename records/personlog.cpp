@@ -2,6 +2,7 @@
 // All of them refer to the one name buffer, so each is printed before the next entry.
 #include <cstdio>
 
+#include "draw.h"
 #include "input.h"
 
 struct Person {
@@ -22,6 +23,7 @@ int main()
         age = readInt();
         person.age = age;
         person.name = name;
+        drawPersons("persons", persons, "name", name);
         std::printf("\n");
         std::printf("The name of person %d is %s\n", number, person.name);
         std::printf("The age of person %d is %d\n", number, person.age);

@@ -75,6 +75,7 @@ struct ShownPart {
 struct Example {
     int line = 0;          // where the example starts in its page
     std::string program;
+    std::vector<std::string> arguments;  // options after the program's name
     std::string input;
     std::vector<ShownPart> output;
 
@@ -167,8 +168,40 @@ std::string decodePrintf(std::string_view format, std::string& problem)
     return bytes;
 }
 
-// The command line "$ command", the command in bold: either a program alone (a session at the
-// terminal) or "printf '...' | program" (a session fed from a pipe).
+// "program --option ...": the program's name and its options (no operands: the programs take
+// none).
+std::string readProgramAndOptions(const std::string& command, Example& example)
+{
+    std::stringstream words(command);
+    words >> example.program;
+    for (std::string word; words >> word;) {
+        if (!startsWith(word, "--"))
+            return "the command gives \"" + word + "\", which is not an option";
+        example.arguments.push_back(word);
+    }
+    if (example.program.empty() || example.program.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
+        return "the command is neither a program alone nor printf '...' | program";
+    return "";
+}
+
+// A command that feeds the program from a pipe: "printf '...' | program --option ...".
+bool isPiped(std::string_view command)
+{
+    return startsWith(command, "printf '") && command.find("' | ") != std::string_view::npos;
+}
+
+// Such a command: the input its format makes, the program and its options.
+std::string readPipedCommand(std::string_view command, Example& example)
+{
+    std::string_view opening = "printf '";
+    std::size_t pipe = command.find("' | ");
+    std::string problem;
+    example.input = decodePrintf(command.substr(opening.size(), pipe - opening.size()), problem);
+    return problem.empty() ? readProgramAndOptions(std::string(command.substr(pipe + 4)), example) : problem;
+}
+
+// The command line "$ command", the command in bold: either a program with its options (a
+// session at the terminal) or "printf '...' | program ..." (a session fed from a pipe).
 std::string readCommand(const Shown& shown, Example& example, bool& piped)
 {
     const std::string& text = shown.text;
@@ -177,22 +210,8 @@ std::string readCommand(const Shown& shown, Example& example, bool& piped)
     if (shown.fonts.substr(2) != std::string(text.size() - 2, 'B'))
         return "the command is not all in bold";
     std::string command = text.substr(2);
-    std::string_view opening = "printf '";
-    std::size_t pipe = command.find("' | ");
-    piped = startsWith(command, opening) && pipe != std::string::npos;
-    if (!piped) {
-        example.program = command;
-    } else {
-        std::string problem;
-        example.input = decodePrintf(
-            std::string_view(command).substr(opening.size(), pipe - opening.size()), problem);
-        example.program = command.substr(pipe + 4);
-        if (!problem.empty())
-            return problem;
-    }
-    if (example.program.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
-        return "the command is neither a program alone nor printf '...' | program";
-    return "";
+    piped = isPiped(command);
+    return piped ? readPipedCommand(command, example) : readProgramAndOptions(command, example);
 }
 
 // The screen after the command, up to the shell's prompt that comes back at its end. In a
@@ -255,27 +274,44 @@ std::string readExample(const std::vector<std::string>& block, Example& example)
 struct Manual {
     std::vector<std::string> sections;   // the .SH headings in order
     std::string nameLine;                // the line after .SH NAME
+    std::vector<std::string> options;    // the options the OPTIONS section describes ("--dot")
     std::vector<Example> examples;
     std::vector<std::string> problems;   // examples that could not be read, with their lines
 };
+
+// The option a .TP tag line describes, as a command line names it: ".BI \-\-dot= file" is
+// "--dot".
+std::string taggedOption(std::string tag)
+{
+    tag.erase(0, std::min(tag.find(' '), tag.size()));
+    std::string option;
+    for (std::size_t at = 0; at < tag.size() && tag[at] != '='; ++at) {
+        if (tag.compare(at, 2, "\\-") == 0)
+            option += '-', ++at;
+        else if (tag[at] != ' ' && tag[at] != '"')
+            option += tag[at];
+    }
+    return option;
+}
 
 Manual readManual(const fs::path& page)
 {
     Manual manual;
     std::vector<std::string> lines = fileLines(page);
-    bool inExamples = false;
+    std::string heading;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         if (startsWith(line, ".SH ")) {
-            std::string heading = line.substr(4);
+            heading = line.substr(4);
             heading.erase(std::remove(heading.begin(), heading.end(), '"'), heading.end());
             manual.sections.push_back(heading);
-            inExamples = heading == "EXAMPLES";
             if (heading == "NAME" && i + 1 < lines.size())
                 manual.nameLine = lines[i + 1];
             continue;
         }
-        if (!inExamples || line != ".EX")
+        if (heading == "OPTIONS" && line == ".TP" && i + 1 < lines.size())
+            manual.options.push_back(taggedOption(lines[i + 1]));
+        if (heading != "EXAMPLES" || line != ".EX")
             continue;
         Example example;
         example.line = static_cast<int>(i + 1);
@@ -292,8 +328,9 @@ Manual readManual(const fs::path& page)
     return manual;
 }
 
-// Whether output is what the example shows, each placeholder standing for the non-empty rest of
-// its line, the same text wherever the same placeholder appears.
+// Whether output is what the example shows, each placeholder standing for a word (the characters
+// up to the next blank or line end, at least one), the same text wherever the same placeholder
+// appears.
 bool matchesShown(std::string_view output, const std::vector<ShownPart>& shown)
 {
     std::vector<std::pair<std::string, std::string_view>> bound;
@@ -305,7 +342,7 @@ bool matchesShown(std::string_view output, const std::vector<ShownPart>& shown)
             at += part.text.size();
             continue;
         }
-        std::size_t stop = std::min(output.find('\n', at), output.size());
+        std::size_t stop = std::min(output.find_first_of(" \n", at), output.size());
         if (stop == at)
             return false;
         std::string_view value = output.substr(at, stop - at);
@@ -318,17 +355,26 @@ bool matchesShown(std::string_view output, const std::vector<ShownPart>& shown)
     return at == output.size();
 }
 
+// Runs the example's program with its options and input; it must end normally and quietly.
+RunResult runCleanly(const Example& example)
+{
+    RunOptions options;
+    options.arguments = example.arguments;
+    RunResult result = runProgram(example.program, example.input, options);
+    EXPECT_EQ(describeEnd(result), "exit 0") << "stderr: " << result.err;
+    EXPECT_EQ(result.err, "");
+    return result;
+}
+
 void checkExample(const Example& example)
 {
     bool exact = std::none_of(example.output.begin(), example.output.end(), [](const ShownPart& part) { return part.placeholder; });
     if (exact) {
         std::string output = example.output.empty() ? "" : example.output.front().text;
-        checkTranscript({"example", example.program, example.input, output});
+        checkTranscript({"example", example.program, example.input, output, 0, "", example.arguments});
         return;
     }
-    RunResult result = runProgram(example.program, example.input);
-    EXPECT_EQ(describeEnd(result), "exit 0") << "stderr: " << result.err;
-    EXPECT_EQ(result.err, "");
+    RunResult result = runCleanly(example);
     std::string shown;
     for (const ShownPart& part : example.output)
         shown += part.placeholder ? "<" + part.text + ">" : part.text;
@@ -363,13 +409,30 @@ TEST_P(ManualPage, ShowsWhatTheProgramDoes)
     fs::path page = manualFolder / (program + ".1");
     ASSERT_TRUE(fs::exists(page)) << "no manual page " << page;
     Manual manual = readManual(page);
-    const std::vector<std::string> expected = {"NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "EXAMPLES", "SEE ALSO"};
+    const std::vector<std::string> expected = {
+        "NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES", "SEE ALSO"};
     EXPECT_EQ(manual.sections, expected) << "the sections of " << page;
     EXPECT_TRUE(startsWith(manual.nameLine, program + " \\- ")) << "NAME line: " << manual.nameLine;
     EXPECT_FALSE(manual.examples.empty() && manual.problems.empty()) << page << " shows no example";
     for (const Example& example : manual.examples)
         EXPECT_EQ(example.program, program) << "the example at line " << example.line << " runs another program";
     checkExamples(manual, page.filename().string());
+
+    // The options the program's help lists, and a picture in an example where it draws.
+    RunOptions help;
+    help.arguments = {"--help"};
+    RunResult result = runProgram(program, "", help);
+    std::vector<std::string> helpOptions;
+    std::stringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);)
+        if (startsWith(line, "  --"))
+            helpOptions.push_back(line.substr(2, line.find_first_of(" =", 2) - 2));
+    EXPECT_EQ(manual.options, helpOptions) << "the OPTIONS section of " << page << " and " << program << " --help";
+    bool draws = std::count(helpOptions.begin(), helpOptions.end(), "--draw") > 0;
+    bool drawnExample = std::any_of(manual.examples.begin(), manual.examples.end(), [](const Example& example) {
+        return std::count(example.arguments.begin(), example.arguments.end(), "--draw") > 0;
+    });
+    EXPECT_EQ(drawnExample, draws) << page << (draws ? " shows no example with --draw" : " shows --draw");
 }
 
 INSTANTIATE_TEST_SUITE_P(Docs, ManualPage, testing::ValuesIn(builtPrograms()), ProgramName());
@@ -491,6 +554,85 @@ TEST_P(ReadmeSession, ShowsWhatTheProgramDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Docs, ReadmeSession, testing::ValuesIn(builtPrograms()), ProgramName());
+
+// The README's pictures: in the section "## Pictures of the structures", each code block that
+// begins with "$ printf '...' | program --draw" shows what the program prints; a line "..." stands
+// for lines left out.
+struct PictureSession {
+    int line = 0;
+    std::string command;
+    std::vector<std::string> shown;
+};
+
+std::vector<PictureSession> readmePictureSessions()
+{
+    std::vector<PictureSession> sessions;
+    std::vector<std::string> lines = fileLines(readmeFile);
+    bool inSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (startsWith(lines[i], "## "))
+            inSection = lines[i] == "## Pictures of the structures";
+        if (!inSection || !startsWith(lines[i], "    $ "))
+            continue;
+        PictureSession session{static_cast<int>(i + 1), lines[i].substr(6), {}};
+        for (; i + 1 < lines.size() && (startsWith(lines[i + 1], "    ") || lines[i + 1].empty()); ++i)
+            session.shown.push_back(lines[i + 1].empty() ? "" : lines[i + 1].substr(4));
+        while (!session.shown.empty() && session.shown.back().empty())
+            session.shown.pop_back();
+        sessions.push_back(session);
+    }
+    return sessions;
+}
+
+// Whether the output holds the shown lines in order, whole lines each, "..." standing for any
+// number of lines; without "..." at either end the lines shown start or end the output.
+bool showsExcerpt(const std::string& output, const std::vector<std::string>& shown)
+{
+    // Each line is compared with the line ends around it: the text and every piece begin with one.
+    std::string text = "\n" + output + (output.ends_with('\n') ? "" : "\n");
+    std::vector<std::string> pieces{"\n"};
+    for (const std::string& line : shown) {
+        if (line == "...")
+            pieces.push_back("\n");
+        else
+            pieces.back() += line + "\n";
+    }
+    bool openEnd = !shown.empty() && shown.back() == "...";
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::string& piece = pieces[i];
+        std::size_t found = std::string::npos;
+        if (i == 0)
+            found = text.compare(0, piece.size(), piece) == 0 ? 0 : std::string::npos;
+        else if (i + 1 < pieces.size() || openEnd)
+            found = text.find(piece, at);
+        else if (text.size() >= at + piece.size() && text.ends_with(piece))
+            found = text.size() - piece.size();
+        if (found == std::string::npos)
+            return false;
+        at = found + piece.size() - 1;  // the line end that closes this piece opens the next
+    }
+    return openEnd || at + 1 == text.size();
+}
+
+TEST(Docs, ReadmePicturesAreWhatTheProgramsDraw)
+{
+    std::vector<PictureSession> sessions = readmePictureSessions();
+    EXPECT_FALSE(sessions.empty()) << "no session in the README's section of pictures";
+    for (const PictureSession& session : sessions) {
+        SCOPED_TRACE("README line " + std::to_string(session.line) + ": " + session.command);
+        Example example;
+        ASSERT_TRUE(isPiped(session.command)) << "not printf '...' | program";
+        ASSERT_EQ(readPipedCommand(session.command, example), "");
+        ASSERT_TRUE(isBuilt(example.program)) << example.program << " is not built";
+        RunResult result = runCleanly(example);
+        std::string shown;
+        for (const std::string& line : session.shown)
+            shown += line + "\n";
+        EXPECT_TRUE(showsExcerpt(result.out, session.shown))
+            << "the output \"" << escaped(result.out) << "\" does not show \"" << escaped(shown) << '"';
+    }
+}
 
 TEST(Docs, EveryReadmeRowIsForABuiltProgramOnce)
 {

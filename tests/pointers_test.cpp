@@ -129,6 +129,32 @@ TEST(PointerDemo, PrintsOneAddressFourTimesAndTheValueTwice)
     EXPECT_EQ(lines[6], "Showing that * and & are complements of each other");
 }
 
+// With --draw the picture comes first: the pointer's box holds the very address the dialogue then
+// prints, and its arrow leads to a's box with 7. Addresses vary from run to run, so the picture is
+// checked by its shape around the address the run printed.
+TEST(PointerDemo, PictureShowsThePointerAndTheVariableItPointsTo)
+{
+    RunOptions options;
+    options.arguments = {"--draw"};
+    RunResult result = runProgram("pointerdemo", "", options);
+    ASSERT_EQ(describeEnd(result), "exit 0") << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::string intro = "The address of a is ";
+    std::size_t at = result.out.find(intro);
+    ASSERT_NE(at, std::string::npos) << escaped(result.out);
+    std::string address = result.out.substr(at + intro.size(), 2 * sizeof(void*));
+    std::string border = std::string(address.size() + 4, '-');
+    border.front() = border.back() = '+';
+    std::string gap(6, ' ');
+    std::string indent(address.size() + 10, ' ');
+    std::string picture = "\naPtr" + std::string(address.size() + 6, ' ') + "a\n" + border + gap + "+---+\n| "
+        + address + " |----->| 7 |\n" + border + gap + "+---+\n" + indent + "at " + address + "\n\n";
+    std::string dialogue = intro + address + "\nThe value of aPtr is " + address
+        + "\n\nThe value of a is 7\nThe value of *aPtr is 7\n\nShowing that * and & are complements of each other\n"
+        + "&*aPtr = " + address + "\n*&aPtr = " + address + "\n";
+    EXPECT_EQ(result.out, picture + dialogue) << escaped(result.out);
+}
+
 TEST(LineReversal, PromptArrivesBeforeTheLineIsTyped)
 {
     Session session("linereverse");

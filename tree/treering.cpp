@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "deep_stack.h"
+#include "draw.h"
 #include "input.h"
 #include "node_pool.h"
 #include "program.h"
@@ -130,6 +131,7 @@ int main()
     TreeNode* root = nullptr;
     std::printf("Creating binary tree:\n");
     buildTree(root);
+    drawTree("root", root);
     // Every recursion below goes one call per level of the tree, and the entry order decides how
     // tall it is (ascending numbers make one long branch): they run on a stack with room for
     // one call per node.
@@ -137,6 +139,7 @@ int main()
         std::printf("Displaying binary tree:\n");
         displayNodes(root, 0);
         TreeNode* head = treeToRing(root);
+        drawDoubleRing("head", head);
         std::printf("\nDisplaying circular linked list:\n");
         displayNodes(head, 1);
         // Opened just before the root, the ring becomes a chain from the root round to its

@@ -2,8 +2,6 @@
 // renders without a complaint.
 #include <gtest/gtest.h>
 
-#include <cinttypes>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +12,9 @@
 #include <vector>
 
 #include "draw.h"
-#include "list.h"
 #include "file_text.h"
+#include "list.h"
+#include "text.h"
 #include "transcript.h"
 
 // The programs' own node types, as they declare them.
@@ -42,13 +41,20 @@ struct Person {
     const char* name;
 };
 
-// The register's length as the node pool would report it; each case sets it for its register.
-static std::size_t liveRecords = 0;
+// The size of the register or tree as the node pool would report it; each case sets it for the
+// structure it draws.
+static std::size_t liveInStructure = 0;
 
 template <>
 std::size_t liveNodes<EmployeeRecord>()
 {
-    return liveRecords;
+    return liveInStructure;
+}
+
+template <>
+std::size_t liveNodes<TreeNode>()
+{
+    return liveInStructure;
 }
 
 namespace {
@@ -95,15 +101,16 @@ std::vector<EmployeeRecord> registerOf(const std::vector<Employee>& employees)
         std::snprintf(records[i].designation, sizeof records[i].designation, "%s", employees[i].designation);
         records[i].next = i + 1 < records.size() ? &records[i + 1] : nullptr;
     }
-    liveRecords = records.size();
+    liveInStructure = records.size();
     return records;
 }
 
 // An ordered tree as treering builds it: greater values to the left, smaller or equal ones to the
-// right. The nodes are kept in the vector, in entry order.
+// right. The nodes are kept in the vector, in entry order; liveNodes is set to their number.
 std::vector<TreeNode> treeOf(const std::vector<int>& values)
 {
     std::vector<TreeNode> nodes(values.size());
+    liveInStructure = nodes.size();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         nodes[i] = TreeNode{values[i], nullptr, nullptr};
         if (i == 0)
@@ -131,21 +138,13 @@ std::vector<TreeNode> doubleRingOf(const std::vector<int>& values)
     return nodes;
 }
 
-std::string addressOf(const void* address)
-{
-    char digits[2 * sizeof(void*) + 1];
-    std::snprintf(digits, sizeof digits, "%0*" PRIXPTR, static_cast<int>(2 * sizeof(void*)),
-        reinterpret_cast<std::uintptr_t>(address));
-    return digits;
-}
-
 // pointerdemo's variable: a static, so its address is known when the table is made.
 int pointedTo = 7;
 
 // The address is as wide as an address on this platform, and so are the boxes around it.
 std::string pointerPicture()
 {
-    std::string held = addressOf(&pointedTo);
+    std::string held = addressText(&pointedTo).digits;
     std::string border = "+" + std::string(held.size() + 2, '-') + "+";
     std::string gap(6, ' ');
     return "\naPtr" + std::string(held.size() + 6, ' ') + "a\n" + border + gap + "+---+\n| " + held
@@ -407,7 +406,7 @@ front
 )"},
     // ---- The register ----
     {"empty_register", [] {
-         liveRecords = 0;
+         liveInStructure = 0;
          drawRegister("head", static_cast<const EmployeeRecord*>(nullptr));
      }, R"(
 head
@@ -470,7 +469,7 @@ head
     // ---- The tree and its ring ----
     {"tree_with_equal_values", [] {
          auto nodes = treeOf({5, 3, 8, 3, 9, 7, 5});
-         drawTree("root", first(nodes), nodes.size());
+         drawTree("root", first(nodes));
      }, R"(
 root
 |
@@ -484,14 +483,17 @@ v
     `-- right: 3
 
 )"},
-    {"empty_tree", [] { drawTree("root", static_cast<const TreeNode*>(nullptr), 0); }, R"(
+    {"empty_tree", [] {
+         liveInStructure = 0;
+         drawTree("root", static_cast<const TreeNode*>(nullptr));
+     }, R"(
 root
 |
 v
 NULL
 
 )"},
-    {"deep_tree_cut", [] { auto nodes = treeOf(counting(1, 40)); drawTree("root", first(nodes), nodes.size()); }, R"(
+    {"deep_tree_cut", [] { auto nodes = treeOf(counting(1, 40)); drawTree("root", first(nodes)); }, R"(
 root
 |
 v
@@ -517,7 +519,7 @@ v
          for (int i = 0; i < 63; ++i)
              values.push_back((i * 37) % 64);
          auto nodes = treeOf(values);
-         drawTree("root", first(nodes), nodes.size());
+         drawTree("root", first(nodes));
      }, R"(
 root
 |

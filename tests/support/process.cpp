@@ -47,6 +47,7 @@ void setNonBlocking(int fd)
         setNonBlocking(1);
     std::vector<std::string> words = launcherWords();
     words.push_back(path);
+    words.insert(words.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char*> argv;
     for (auto& word : words)
         argv.push_back(word.data());
@@ -203,7 +204,8 @@ RunResult runProgram(std::string_view name, std::string_view input, const RunOpt
     return result;
 }
 
-Session::Session(std::string_view name, Console console, const std::function<void(termios&)>& adjustTerminal)
+Session::Session(std::string_view name, Console console, const std::function<void(termios&)>& adjustTerminal,
+    const std::vector<std::string>& arguments)
     : terminal(console == Console::terminal)
 {
     std::string path = programPath(name);
@@ -214,6 +216,7 @@ Session::Session(std::string_view name, Console console, const std::function<voi
     if (terminal) {
         std::vector<std::string> command = launcherWords();
         command.push_back(path);
+        command.insert(command.end(), arguments.begin(), arguments.end());
         startAtTerminal(command, adjustTerminal, err);
     } else {
         int in[2], out[2];
@@ -226,7 +229,9 @@ Session::Session(std::string_view name, Console console, const std::function<voi
             ::dup2(err[1], 2);
             for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
                 ::close(fd);
-            execProgram(path, {});
+            RunOptions options;
+            options.arguments = arguments;
+            execProgram(path, options);
         }
         ::close(in[0]);
         ::close(out[1]);

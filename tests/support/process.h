@@ -15,6 +15,7 @@
 using namespace std::chrono_literals;
 
 struct RunOptions {
+    std::vector<std::string> arguments;            // the command line after the program's name
     std::chrono::milliseconds timeout = 20s;
     std::optional<std::size_t> stackLimit;         // RLIMIT_STACK in bytes
     std::optional<std::size_t> addressSpaceLimit;  // RLIMIT_AS in bytes
@@ -52,9 +53,9 @@ public:
     enum class Console { pipes, terminal };
 
     // The program of that name, through pipes or at a new pseudo-terminal whose settings
-    // `adjustTerminal` may change before the program starts.
+    // `adjustTerminal` may change before the program starts, with these arguments.
     explicit Session(std::string_view name, Console console = Console::pipes,
-        const std::function<void(termios&)>& adjustTerminal = {});
+        const std::function<void(termios&)>& adjustTerminal = {}, const std::vector<std::string>& arguments = {});
     // Any command (its full path first) at a new pseudo-terminal: an interactive shell, say.
     explicit Session(const std::vector<std::string>& command);
     ~Session();

@@ -30,10 +30,14 @@ static std::string difference(std::string_view expected, std::string_view actual
         + escaped(expected.substr(from, 120)) + "\n  actual:   ..." + escaped(actual.substr(from, 120));
 }
 
-void checkTranscript(const Transcript& row, const RunOptions& options)
+void checkTranscript(const Transcript& row, RunOptions options)
 {
+    options.arguments.insert(options.arguments.end(), row.arguments.begin(), row.arguments.end());
     RunResult result = runProgram(row.program, row.input, options);
-    SCOPED_TRACE(row.program + " with input \"" + escaped(row.input, 400) + "\"");
+    std::string command = row.program;
+    for (const std::string& argument : options.arguments)
+        command += " '" + escaped(argument) + "'";
+    SCOPED_TRACE(command + " with input \"" + escaped(row.input, 400) + "\"");
     EXPECT_FALSE(result.timedOut) << "timed out";
     EXPECT_EQ(result.signal, 0) << "ended by a signal; stderr: " << result.err;
     EXPECT_EQ(result.status, row.status) << "stderr: " << result.err;

@@ -17,6 +17,7 @@ struct Transcript {
     std::string output;      // standard output, exactly
     int status = 0;
     std::string errorHas{};  // standard error must contain this; empty: standard error is empty
+    std::vector<std::string> arguments{};  // the command line after the program's name
 };
 
 // For gtest's parameter names and failure messages.
@@ -31,8 +32,9 @@ struct NamedByRow {
     }
 };
 
-// Runs the row's program and reports, on a mismatch, the input and where the output differs.
-void checkTranscript(const Transcript& row, const RunOptions& options = {});
+// Runs the row's program with the row's arguments and reports, on a mismatch, the command line,
+// the input and where the output differs.
+void checkTranscript(const Transcript& row, RunOptions options = {});
 
 // Text with unprintable bytes escaped, for failure messages.
 std::string escaped(std::string_view text, std::size_t limit = 2000);

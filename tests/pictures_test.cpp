@@ -1,0 +1,451 @@
+// The pictures as users meet them: each drawing program run with --draw on a short dialogue, its
+// whole standard output (the dialogue and the pictures between its lines) compared byte for byte;
+// the same dialogues with --dot=FILE, every file rendered by Graphviz without a complaint; and a
+// program ended by Ctrl-C leaves whole graphs behind.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "file_text.h"
+#include "program_text.h"
+#include "transcript.h"
+
+namespace {
+
+// A row of the table: the program run with --draw.
+Transcript drawn(std::string name, std::string program, std::string input, std::string output, int status = 0,
+    std::string errorHas = "")
+{
+    return {std::move(name), std::move(program), std::move(input), std::move(output), status, std::move(errorHas),
+        {"--draw"}};
+}
+
+const std::string listHeading = "Enter data into the list\n";
+
+// The countdown list of listcount, listshow and listrecurse.
+const std::string countdownPicture = R"(
+head
+  |
+  v
++---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+
+| 9 |->| 8 |->| 7 |->| 6 |->| 5 |->| 4 |->| 3 |->| 2 |->| 1 |->| 0 |-> NULL
++---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+
+
+)";
+
+const std::string fourNodes = R"(
++----+  +----+  +----+  +----+
+| 10 |->| 20 |->| 30 |->| 40 |-> NULL
++----+  +----+  +----+  +----+
+
+)";
+
+const std::string twoNodes = R"(
++----+  +----+
+| 10 |->| 20 |-> NULL
++----+  +----+
+
+)";
+
+const std::string personPrompts = "Please enter name of person : Please enter age of person : ";
+
+std::string personLines(int number, const std::string& name, int age)
+{
+    return "The name of person " + std::to_string(number) + " is " + name + "\nThe age of person "
+        + std::to_string(number) + " is " + std::to_string(age) + "\n\n";
+}
+
+const std::string noName = "input ended while waiting for a name";
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The picture of the five records of personlog and persontable: the rows of those filled, then
+// the empty ones.
+std::string personTable(const std::string& filled)
+{
+    std::string table = "\n            age    name\n" + filled;
+    for (std::size_t slot = occurrences(filled, "persons["); slot < 5; ++slot)
+        table += "persons[" + std::to_string(slot) + "] |   0 | NULL |\n           +-----+------+\n";
+    return table + "\n";
+}
+
+const std::vector<Transcript> drawnCases = {
+    // ---- Lists ----
+    drawn("listcount_ten_nodes", "listcount", "", countdownPicture + "The number of nodes are: 10\n"),
+    drawn("listshow_ten_nodes", "listshow", "", countdownPicture + "9   8   7   6   5   4   3   2   1   0   \n"),
+    drawn("listrecurse_ten_nodes", "listrecurse", "", countdownPicture + "9    8    7    6    5    4    3    2    1    0    "),
+    drawn("listcompare_both_lists", "listcompare", entryAnswers({1, 2}) + entryAnswers({1, 3}),
+        "Enter data into first list\n" + entryPrompts(2) + R"(
+first
+  |
+  v
++---+  +---+
+| 2 |->| 1 |-> NULL
++---+  +---+
+
+Enter data into second list
+)" + entryPrompts(2) + R"(
+second
+  |
+  v
++---+  +---+
+| 3 |->| 1 |-> NULL
++---+  +---+
+
+The 2 lists are unequal.
+)"),
+    drawn("listmirror_list", "listmirror", entryAnswers({1, 2, 1}), listHeading + entryPrompts(3) + R"(
+head
+  |
+  v
++---+  +---+  +---+
+| 1 |->| 2 |->| 1 |-> NULL
++---+  +---+  +---+
+
+The linked list is a palindrome.
+)"),
+    // Twenty nodes: the first eight, "... 8 more ..." and the last four.
+    drawn("listbackward_long_list_shortened", "listbackward",
+        entryAnswers({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}),
+        listHeading + entryPrompts(20) + R"(
+head
+  |
+  v
++---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+
+| 1 |->| 2 |->| 3 |->| 4 |->| 5 |->| 6 |->| 7 |->| 8 |-> ... 8 more ... ->
++---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+
+  +----+  +----+  +----+  +----+
+->| 17 |->| 18 |->| 19 |->| 20 |-> NULL
+  +----+  +----+  +----+  +----+
+
+Displaying the nodes in the list:
+1	2	3	4	5	6	7	8	9	10	11	12	13	14	15	16	17	18	19	20	
+Displaying the list in reverse:
+20	19	18	17	16	15	14	13	12	11	10	9	8	7	6	5	4	3	2	1	)"),
+    drawn("listfromend_positions_marked", "listfromend", entryAnswers({10, 20, 30, 40}) + "1\n",
+        listHeading + entryPrompts(4) + "\nhead\n  |\n  v" + fourNodes
+            + "Enter the value n to find nth position from the last node: " + R"(
+                        leading
+first           trailing  |
+  |               |       |
+  v               v       v)" + fourNodes + "30 is 1 nodes from the last node.\n"),
+    drawn("listfromend_leading_past_the_end", "listfromend", entryAnswers({10, 20}) + "5\n",
+        listHeading + entryPrompts(2) + "\nhead\n  |\n  v" + twoNodes
+            + "Enter the value n to find nth position from the last node: " + R"(
+                leading
+first, trailing   |
+  |               |
+  v               v)" + twoNodes
+            + "Entered n = 5 is larger than the number of elements = 2 in list. Please try again.\n"),
+    drawn("listring_list_then_ring_with_its_closing_link", "listring", entryAnswers({1, 2, 3}),
+        listHeading + entryPrompts(3) + R"(
+head
+  |
+  v
++---+  +---+  +---+
+| 3 |->| 2 |->| 1 |-> NULL
++---+  +---+  +---+
+
+
+   head
+     |
+     v
+   +---+  +---+  +---+
++->| 3 |->| 2 |->| 1 |--+
+|  +---+  +---+  +---+  |
++-----------------------+
+
+Circular list generated
+Displaying the list elements
+3	2	1	and back to 3	2 ..
+)"),
+    drawn("listring_ring_of_one", "listring", entryAnswers({7}), listHeading + entryPrompts(1) + R"(
+head
+  |
+  v
++---+
+| 7 |-> NULL
++---+
+
+
+   head
+     |
+     v
+   +---+
++->| 7 |--+
+|  +---+  |
++---------+
+
+Circular list generated
+Displaying the list elements
+7	and back to 7	7 ..
+)"),
+    drawn("chainwalk_chain_from_its_first_node", "chainwalk", "x", R"(
+first
+  |
+  v
++-----+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +----+
+| 777 |->| 1 |->| 2 |->| 3 |->| 4 |->| 5 |->| 6 |->| 7 |->| 8 |->| 9 |->| 10 |->
++-----+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +----+
+-> NULL
+
+ [777]->  [1]->  [2]->  [3]->  [4]->  [5]->  [6]->  [7]->  [8]->  [9]-> )"),
+    // ---- The queue: after each enqueue and dequeue, not after a dequeue from an empty queue ----
+    drawn("linkqueue_after_each_change", "linkqueue", "1\n10\n1\n20\n2\n2\n2\n5\n",
+        linkqueueMenu + linkqueueChoicePrompt + linkqueueDataPrompt + R"(
+front, rear
+  |
+  v
++----+
+| 10 |-> NULL
++----+
+
+)" + linkqueueChoicePrompt + linkqueueDataPrompt + R"(
+front   rear
+  |       |
+  v       v
++----+  +----+
+| 10 |->| 20 |-> NULL
++----+  +----+
+
+)" + linkqueueChoicePrompt + "\n Dequed value : 10" + R"(
+front, rear
+  |
+  v
++----+
+| 20 |-> NULL
++----+
+
+)" + linkqueueChoicePrompt + "\n Dequed value : 20" + R"(
+front, rear
+  |
+  v
+ NULL
+
+)" + linkqueueChoicePrompt + "\n Error: Trying to display elements from empty queue" + linkqueueChoicePrompt),
+    // ---- The register: after each insert and each delete (of a later record, then of the
+    // head), not after a delete that found nothing ----
+    drawn("staffroll_after_each_insert_and_delete", "staffroll",
+        "1\n101\nAnn Lee\nClerk\n1\n102\nBo\nSenior Accountant\n2\n101\n2\n102\n2\n7\n5\n",
+        staffrollWelcome + staffrollChoicePrompt + "1" + staffrollInsertPrompts + R"(
+head
+  |
+  v
++---------+
+| 101     |-> NULL
+| Ann Lee |
+| Clerk   |
++---------+
+
+)" + staffrollChoicePrompt + "1" + staffrollInsertPrompts + R"(
+head
+  |
+  v
++-------------------+  +---------+
+| 102               |->| 101     |-> NULL
+| Bo                |  | Ann Lee |
+| Senior Accountant |  | Clerk   |
++-------------------+  +---------+
+
+)" + staffrollChoicePrompt + "2\n\n Enter the employee number to be deleted: \n Node deleted:"
+            + employeeBlock(101, "Ann Lee", "Clerk") + R"(
+head
+  |
+  v
++-------------------+
+| 102               |-> NULL
+| Bo                |
+| Senior Accountant |
++-------------------+
+
+)" + staffrollChoicePrompt + "2\n\n Enter the employee number to be deleted: \n Node deleted:"
+            + employeeBlock(102, "Bo", "Senior Accountant") + R"(
+head
+  |
+  v
+ NULL
+
+)" + staffrollChoicePrompt + "2\n\n Enter the employee number to be deleted: \n Employee Number 7 not found "
+            + staffrollChoicePrompt + "5"),
+    // ---- The tree with equal values, then the ring made of the same nodes ----
+    drawn("treering_tree_with_equal_values_and_its_ring", "treering", entryAnswers({5, 3, 8, 3, 9, 7, 5}),
+        "Creating binary tree:\n" + repeated("Enter a number in the tree: Do you want to add more numbers? [1/0]\n", 7)
+            + R"(
+root
+|
+v
+5
+|-- left:  8
+|   |-- left:  9
+|   `-- right: 7
+`-- right: 3
+    |-- left:  5
+    `-- right: 3
+
+Displaying binary tree:
+9   8   7   5   5   3   3   )" + R"(
+    head
+      |
+      v
+    +---+    +---+    +---+    +---+    +---+    +---+    +---+
++-->| 9 |--->| 8 |--->| 7 |--->| 5 |--->| 5 |--->| 3 |--->| 3 |----+
+|+--|   |<---|   |<---|   |<---|   |<---|   |<---|   |<---|   |<--+|
+||  +---+    +---+    +---+    +---+    +---+    +---+    +---+   ||
+|+----------------------------------------------------------------+|
++------------------------------------------------------------------+
+--> right (next)    <-- left (previous)
+
+
+Displaying circular linked list:
+9   8   7   5   5   3   3   
+)"),
+    // ---- keycount's array ----
+    drawn("keycount_matches_marked", "keycount", "10\n4\n",
+        "Enter the size of the list: Printing the list:\n1    7    4    0    9    4    8    8    2    4    \n"
+        "Enter the key to find it's occurence: " + std::string(R"(
+index    0   1   2   3   4   5   6   7   8   9
+       +---+---+---+---+---+---+---+---+---+---+
+values | 1 | 7 | 4 | 0 | 9 | 4 | 8 | 8 | 2 | 4 |
+       +---+---+---+---+---+---+---+---+---+---+
+                 ^           ^               ^
+^ equal to the key 4
+
+4 occurs for 3 times.
+)")),
+    // ---- Records and the name buffers they refer to: two persons, then input ends ----
+    drawn("personecho_one_record_refilled", "personecho", "Ann 34 Bob 27\n",
+        personPrompts + R"(
+        age    name
+       +-----+------+      +-------+
+person |  34 |   *--+----->| "Ann" | name
+       +-----+------+      +-------+
+
+)" + "\n" + personLines(1, "Ann", 34) + personPrompts + R"(
+        age    name
+       +-----+------+      +-------+
+person |  27 |   *--+----->| "Bob" | name
+       +-----+------+      +-------+
+
+)" + "\n" + personLines(2, "Bob", 27) + "Please enter name of person : ", 1, noName),
+    drawn("personlog_records_share_one_buffer", "personlog", "Ann 34 Bob 27\n",
+        personPrompts + personTable(R"(           +-----+------+      +-------+
+persons[0] |  34 |   *--+----->| "Ann" | name
+           +-----+------+      +-------+
+)") + "\n" + personLines(1, "Ann", 34) + personPrompts + personTable(R"(           +-----+------+
+persons[0] |  34 |   *--+--+
+           +-----+------+  |   +-------+
+persons[1] |  27 |   *--+--+-->| "Bob" | name
+           +-----+------+      +-------+
+)") + "\n" + personLines(2, "Bob", 27) + "Please enter name of person : ", 1, noName),
+    drawn("persontable_buffers_of_their_own", "persontable", "Ann 34 Bob 27\n",
+        personPrompts + personTable(R"(           +-----+------+      +-------+
+persons[0] |  34 |   *--+----->| "Ann" | names[0]
+           +-----+------+      +-------+
+)") + personPrompts + personTable(R"(           +-----+------+      +-------+
+persons[0] |  34 |   *--+----->| "Ann" | names[0]
+           +-----+------+      +-------+
+persons[1] |  27 |   *--+----->| "Bob" | names[1]
+           +-----+------+      +-------+
+)") + "Please enter name of person : ", 1, noName),
+};
+
+class Drawn : public testing::TestWithParam<Transcript> {};
+
+TEST_P(Drawn, Transcript)
+{
+    checkTranscript(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, Drawn, testing::ValuesIn(drawnCases), NamedByRow{});
+
+// ---- DOT ----
+
+std::string temporaryPath(const std::string& name)
+{
+    return testing::TempDir() + "pictures_test_" + std::to_string(::getpid()) + "_" + name;
+}
+
+// Renders the DOT file with Graphviz: every graph must become an SVG document, without an error
+// or a warning.
+void expectRendered(const std::string& dotPath, std::size_t graphs)
+{
+    std::string svgPath = dotPath + ".svg";
+    std::string errorPath = dotPath + ".err";
+    std::string command = "timeout 120 dot -Tsvg '" + dotPath + "' >'" + svgPath + "' 2>'" + errorPath + "'";
+    int status = std::system(command.c_str());
+    std::string complaints = fileText(errorPath);
+    EXPECT_EQ(status, 0) << complaints;
+    EXPECT_EQ(complaints, "");
+    // With several graphs in one file, each graph's SVG follows the one before on standard output.
+    EXPECT_EQ(occurrences(fileText(svgPath), "<svg "), graphs);
+    std::remove(svgPath.c_str());
+    std::remove(errorPath.c_str());
+}
+
+// The table's dialogues and pointerdemo's: --dot alone leaves standard output as it is without
+// options and writes one graph per picture, which Graphviz renders.
+std::vector<Transcript> dotCases()
+{
+    std::vector<Transcript> cases = drawnCases;
+    cases.push_back(drawn("pointerdemo_pointer_and_variable", "pointerdemo", "", ""));
+    return cases;
+}
+
+class DotFile : public testing::TestWithParam<Transcript> {};
+
+TEST_P(DotFile, RendersWithoutComplaint)
+{
+    ASSERT_EQ(std::system("command -v dot >/dev/null 2>&1"), 0) << "Graphviz's dot is needed (Debian: graphviz)";
+    const Transcript& row = GetParam();
+    std::string dotPath = temporaryPath(row.name + ".dot");
+    RunResult plain = runProgram(row.program, row.input);
+    RunOptions dotOnly;
+    dotOnly.arguments = {"--dot=" + dotPath};
+    RunResult result = runProgram(row.program, row.input, dotOnly);
+    EXPECT_EQ(describeEnd(result), describeEnd(plain)) << result.err;
+    // pointerdemo's addresses differ from run to run.
+    if (row.program != "pointerdemo") {
+        EXPECT_EQ(result.out, plain.out) << "--dot changes standard output";
+    }
+    EXPECT_EQ(result.err, plain.err);
+    std::string dot = fileText(dotPath);
+    std::size_t graphs = occurrences(dot, "digraph ");
+    EXPECT_GT(graphs, 0u);
+    expectRendered(dotPath, graphs);
+    std::remove(dotPath.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, DotFile, testing::ValuesIn(dotCases()), NamedByRow{});
+
+// Ctrl-C ends a program without its exit functions: the graphs of the pictures drawn so far are in
+// the file all the same, whole.
+TEST(DotFileInterrupted, KeepsTheWholeGraphsDrawnSoFar)
+{
+    ASSERT_EQ(std::system("command -v dot >/dev/null 2>&1"), 0) << "Graphviz's dot is needed (Debian: graphviz)";
+    std::string dotPath = temporaryPath("interrupted.dot");
+    Session session("linkqueue", Session::Console::pipes, {}, {"--dot=" + dotPath});
+    ASSERT_TRUE(session.expect(linkqueueChoicePrompt));
+    session.send("1\n10\n1\n20\n");
+    ASSERT_TRUE(session.expect(linkqueueChoicePrompt));
+    ASSERT_TRUE(session.expect(linkqueueChoicePrompt));
+    session.sendSignal(SIGINT);
+    RunResult result = session.finish();
+    EXPECT_EQ(describeEnd(result), "signal " + std::to_string(SIGINT));
+    std::string dot = fileText(dotPath);
+    EXPECT_EQ(occurrences(dot, "digraph "), 2u) << dot;
+    expectRendered(dotPath, 2);
+    std::remove(dotPath.c_str());
+}
+
+}  // namespace
