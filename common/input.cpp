@@ -281,10 +281,7 @@ std::optional<int> readIntOrEnd()
 
 int readInt()
 {
-    std::optional<int> value = readIntOrEnd();
-    if (!value)
-        exitInputEnded("number");
-    return *value;
+    return valueOrExit(readIntOrEnd(), "number");
 }
 
 // The text a word or line read keeps: what fits its buffer, cut only between characters.

@@ -22,6 +22,15 @@ int skipBlanks();
 // Ends the program with status 1 and a note that input ended while waiting for a `what`.
 [[noreturn]] void exitInputEnded(const char* what);
 
+// The value a read gave, or the end of the program when input ended instead.
+template <typename Value>
+Value valueOrExit(const std::optional<Value>& value, const char* what)
+{
+    if (!value)
+        exitInputEnded(what);
+    return *value;
+}
+
 inline bool isBlank(int c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';

@@ -214,8 +214,5 @@ std::optional<double> readDoubleOrEnd()
 
 double readDouble()
 {
-    std::optional<double> value = readDoubleOrEnd();
-    if (!value)
-        exitInputEnded("number");
-    return *value;
+    return valueOrExit(readDoubleOrEnd(), "number");
 }

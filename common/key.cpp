@@ -156,8 +156,5 @@ std::optional<char> readKeyEchoOrEnd()
 
 char readKeyEcho()
 {
-    std::optional<char> key = readKeyEchoOrEnd();
-    if (!key)
-        exitInputEnded("key");
-    return *key;
+    return valueOrExit(readKeyEchoOrEnd(), "key");
 }
