@@ -2,7 +2,7 @@
 // six comparisons one after another.
 #include <cstdio>
 
-#include "input.h"
+#include "console/input.h"
 
 int main()
 {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "input.h"
+#include "console/input.h"
 
 // A not-a-number value prints as nan whatever its sign, which carries no meaning.
 static double shown(float value)

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <iostream>
 
-#include "input.h"
+#include "console/input.h"
 
 // pi is taken as 3.14159 on purpose.
 inline double sphereVolume(const double r)

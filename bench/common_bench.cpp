@@ -10,9 +10,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "input.h"
-#include "input_internal.h"
-#include "list.h"
+#include "console/input.h"
+#include "console/input_buffer.h"
+#include "list/list.h"
 
 namespace {
 

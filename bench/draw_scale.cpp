@@ -15,8 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "draw.h"
-#include "list.h"
+#include "pictures/draw.h"
+#include "list/list.h"
 
 struct QueueNode {
     int value;
@@ -35,21 +35,6 @@ struct TreeNode {
     TreeNode* left;
     TreeNode* right;
 };
-
-// The size of the register or tree as the node pool would report it in the programs.
-static std::size_t liveInStructure = 0;
-
-template <>
-std::size_t liveNodes<EmployeeRecord>()
-{
-    return liveInStructure;
-}
-
-template <>
-std::size_t liveNodes<TreeNode>()
-{
-    return liveInStructure;
-}
 
 namespace {
 
@@ -125,7 +110,6 @@ void runSize(std::FILE* out, std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
         tree[i].value = static_cast<int>(i);
     TreeNode* root = balanced(tree, 0, count);
-    liveInStructure = count;
     report(out, "balanced tree, one picture", count, measure([&] { drawTree("root", root); }));
     std::vector<TreeNode> chain(count);
     for (std::size_t i = 0; i < count; ++i)
@@ -165,11 +149,9 @@ void runSize(std::FILE* out, std::size_t count)
     std::vector<EmployeeRecord> records(count);
     auto insertAll = [&] {
         EmployeeRecord* head = nullptr;
-        liveInStructure = 0;
         for (std::size_t i = 0; i < count; ++i) {
             records[i] = EmployeeRecord{static_cast<int>(i), "Ann Lee", "Clerk", head};
             head = &records[i];
-            ++liveInStructure;
             drawRegister("head", head);
         }
     };

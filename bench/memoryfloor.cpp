@@ -14,7 +14,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 
-#include "list.h"
+#include "list/list.h"
 
 namespace {
 

@@ -1,36 +1,27 @@
-// Compiled into each program with its own name: before main runs, it sets up the standard
-// streams and reads the command line, so main itself starts with both done.
-#include "options.h"
-#include "program.h"
-
-#if !defined(__GLIBC__)
+// Compiled into each program with its own facts: before main runs, the start of this platform
+// (program_start_posix.cpp or program_start_windows.cpp) calls startProgram, which sets up the
+// standard streams and reads the command line, so main itself starts with both done.
 #include <cstdlib>
-#endif
+#include <new>
+
+#include "pictures/options.h"
+#include "program_start.h"
+#include "runtime/platform.h"
+#include "runtime/program.h"
 
 const char* const programName = PROGRAM_NAME;
-
-namespace {
+const char* const programDescription = PROGRAM_DESCRIPTION;
+const char* const programPictures = PROGRAM_PICTURES;
 
 void startProgram([[maybe_unused]] int argc, [[maybe_unused]] char** argv)
 {
-    setUpStandardStreams();
+    prepareStandardStreams();
+    // An allocation that fails anywhere (a picture's text, say) ends the program with the
+    // out-of-memory note and status, never with an exception nobody catches.
+    std::set_new_handler(exitOutOfMemory);
+    // At a normal end the last buffered output is written (and checked) here.
+    std::atexit(flushStandardOutput);
 #ifndef COMMAND_LINE_OF_ITS_OWN  // test and benchmark binaries read their own options
     handleCommandLine(argc, argv);
 #endif
 }
-
-#if defined(__GLIBC__)
-// The C library calls what .init_array holds before main, with the command line.
-void startFromInitArray(int argc, char** argv, char**)
-{
-    startProgram(argc, argv);
-}
-[[gnu::section(".init_array"), gnu::used]] void (*const startUp)(int, char**, char**) = startFromInitArray;
-#else
-struct StartUp {
-    StartUp() { startProgram(__argc, __argv); }
-};
-const StartUp startUp;
-#endif
-
-}  // namespace

@@ -11,8 +11,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "program.h"
-#include "text.h"
+#include "console/text.h"
+#include "runtime/program.h"
 
 const char* const programName = "fuzz";
 
@@ -33,6 +33,12 @@ void note(const char* format, ...)
     }
 }
 
+void noteAheadOfOutput(const char* format, ...)
+{
+    ++notes;
+    (void)format;
+}
+
 void exitWithNote(int status, const char* format, ...)
 {
     std::va_list arguments;
@@ -48,7 +54,10 @@ void exitOutOfMemory()
     finding("the input layer ran out of memory");
 }
 
-void setUpStandardStreams() {}
+void exitOutputFailed(int error)
+{
+    finding("a write to standard output failed (error %d)", error);
+}
 
 void flushStandardOutput()
 {
@@ -91,16 +100,6 @@ void setCurrentInput(std::string_view bytes)
     currentInput = bytes;
 }
 
-std::string shown(std::string_view text, std::size_t limit)
-{
-    std::string result;
-    for (std::size_t i = 0; i < text.size() && i < limit; ++i)
-        result += showByte(static_cast<unsigned char>(text[i])).text;
-    if (text.size() > limit)
-        result += "...(" + std::to_string(text.size()) + " bytes)";
-    return result;
-}
-
 void finding(const char* format, ...)
 {
     std::fflush(stdout);
@@ -109,7 +108,7 @@ void finding(const char* format, ...)
     va_start(arguments, format);
     std::vfprintf(stderr, format, arguments);
     va_end(arguments);
-    std::fprintf(stderr, "\n*** input: \"%s\"\n", shown(currentInput, 400).c_str());
+    std::fprintf(stderr, "\n*** input: \"%s\"\n", escapedText(currentInput, 400).c_str());
     std::abort();
 }
 

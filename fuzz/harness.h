@@ -23,9 +23,6 @@ void checkNothingEscaped();
 // The input of the current run, for finding()'s report.
 void setCurrentInput(std::string_view bytes);
 
-// Text with unprintable bytes escaped, at most limit bytes of it.
-std::string shown(std::string_view text, std::size_t limit = 200);
-
 // Splits a fuzz input into a few leading parameter bytes and the text the reads get.
 struct FuzzInput {
     const std::uint8_t* data;

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "harness.h"
-#include "input.h"
-#include "input_internal.h"
-#include "key.h"
+#include "console/input.h"
+#include "console/input_buffer.h"
+#include "console/key.h"
 
 namespace {
 
@@ -348,7 +348,7 @@ std::string describe(const ReadRequest& request, const Outcome& outcome)
 {
     if (outcome.ended)
         return "end of input";
-    std::string echo = outcome.echo.empty() ? "" : " echo \"" + shown(outcome.echo) + "\"";
+    std::string echo = outcome.echo.empty() ? "" : " echo \"" + escapedText(outcome.echo, 200) + "\"";
     switch (request.kind) {
     case Read::integer:
         return std::to_string(outcome.integer) + echo;
@@ -356,7 +356,7 @@ std::string describe(const ReadRequest& request, const Outcome& outcome)
     case Read::line:
     case Read::character:
     case Read::key:
-        return "\"" + shown(outcome.text) + "\"" + echo;
+        return "\"" + escapedText(outcome.text, 200) + "\"" + echo;
     case Read::floats:
         return std::to_string(outcome.floats[0]) + ", " + std::to_string(outcome.floats[1]) + ", "
             + std::to_string(outcome.floats[2]) + echo;
@@ -485,7 +485,7 @@ void checkSameRest(const Reference& reference, const char* when, Read kind)
     std::string_view unread = unreadInput();
     if (unread.size() != reference.rest.size() || unread.substr(0, compared) != reference.rest.substr(0, compared))
         finding("%s a %s read the unread input is \"%s\", expected \"%s\"", when, readName(kind),
-            shown(unread).c_str(), shown(reference.rest).c_str());
+            escapedText(unread, 200).c_str(), escapedText(reference.rest, 200).c_str());
 }
 
 bool checkedRead(Reference& reference, const ReadRequest& request)

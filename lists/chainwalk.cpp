@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <new>
 
-#include "draw.h"
-#include "input.h"
-#include "list.h"
+#include "pictures/draw.h"
+#include "console/input.h"
+#include "list/list.h"
 
 int main()
 {
-    // Every node, the first one included, is checked: without memory there is nothing to walk.
+    // Each allocation is checked, the first one's too: without memory there is nothing to walk.
     ListNode* first = new (std::nothrow) ListNode{777, nullptr};
     if (first == nullptr) {
         std::printf("Out of memory");
@@ -30,7 +30,7 @@ int main()
     // The last node, holding 10, has no successor and is not printed.
     for (current = first; current->next != nullptr; current = current->next)
         std::printf(" [%d]-> ", current->value);
-    // Any character ends the wait, and so does input that has already ended.
+    // Any character ends the wait, and so does input that has ended or cannot be read.
     readChar();
     return 0;
 }

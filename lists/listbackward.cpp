@@ -2,9 +2,9 @@
 // from the last to the first by recursion over the links alone (no second list, no array).
 #include <cstdio>
 
-#include "deep_stack.h"
-#include "draw.h"
-#include "list.h"
+#include "runtime/deep_stack.h"
+#include "pictures/draw.h"
+#include "list/list.h"
 
 static void printListForward(const ListNode* node)
 {
@@ -32,7 +32,7 @@ int main()
     printListForward(head);
     std::printf("Displaying the list in reverse:\n");
     // One pending call per node: a long list needs more stack than a program starts with.
-    runOnDeepStack([&] { printListBackward(head); });
+    runOnDeepStack(printListBackward, head);
     freeList(head);
     return 0;
 }

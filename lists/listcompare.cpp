@@ -1,8 +1,8 @@
 // listcompare: reads two lists and says whether they hold the same values in the same places.
 #include <cstdio>
 
-#include "draw.h"
-#include "list.h"
+#include "pictures/draw.h"
+#include "list/list.h"
 
 // 1 when both lists have the same length and the same value at every position, else 0.
 static int compareLists(const ListNode* first, const ListNode* second)

@@ -1,8 +1,8 @@
 // listcount: builds the ten-node countdown list and counts its nodes with a loop.
 #include <cstdio>
 
-#include "draw.h"
-#include "list.h"
+#include "pictures/draw.h"
+#include "list/list.h"
 
 static int countNodes(const ListNode* node)
 {

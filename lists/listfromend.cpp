@@ -2,9 +2,9 @@
 // the last one with two positions that move n nodes apart, without counting the list first.
 #include <cstdio>
 
-#include "draw.h"
-#include "input.h"
-#include "list.h"
+#include "pictures/draw.h"
+#include "console/input.h"
+#include "list/list.h"
 
 static void printNthFromEnd(const ListNode* first, int n)
 {

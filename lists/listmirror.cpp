@@ -2,8 +2,8 @@
 // position by walking from the first node (no second list, no array, no change to the links).
 #include <cstdio>
 
-#include "draw.h"
-#include "list.h"
+#include "pictures/draw.h"
+#include "list/list.h"
 
 // The node `steps` links after the first.
 static const ListNode* nodeAt(const ListNode* first, int steps)

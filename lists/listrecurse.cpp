@@ -2,8 +2,8 @@
 // links, each value before the call for its successor.
 #include <cstdio>
 
-#include "draw.h"
-#include "list.h"
+#include "pictures/draw.h"
+#include "list/list.h"
 
 static void printListRecursive(const ListNode* node)
 {

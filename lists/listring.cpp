@@ -2,8 +2,8 @@
 // prints one turn of the ring, then opens it again to release every node once.
 #include <cstdio>
 
-#include "draw.h"
-#include "list.h"
+#include "pictures/draw.h"
+#include "list/list.h"
 
 // Links the last node back to the first; the list must have at least one node.
 static void closeRing(ListNode*& head)

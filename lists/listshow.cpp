@@ -1,8 +1,8 @@
 // listshow: builds the ten-node countdown list and prints its values with a loop.
 #include <cstdio>
 
-#include "draw.h"
-#include "list.h"
+#include "pictures/draw.h"
+#include "list/list.h"
 
 static void printList(const ListNode* node)
 {

@@ -4,15 +4,15 @@
 #include <cstdlib>
 #include <optional>
 
-#include "draw.h"
-#include "input.h"
-#include "node_pool.h"
-#include "program.h"
+#include "pictures/draw.h"
+#include "console/input.h"
+#include "runtime/node_pool.h"
+#include "runtime/program.h"
 
 struct QueueNode {
     int value;
     QueueNode* next;
-    FROM_NODE_POOL  // new and delete take nodes from the node pool (node_pool.h)
+    NODES_FROM_POOL  // new and delete take nodes from the node pool (runtime/node_pool.h)
 };
 
 // The one queue of the run: the oldest node, the newest node, and how many there are.

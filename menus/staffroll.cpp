@@ -3,18 +3,18 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "draw.h"
-#include "input.h"
-#include "key.h"
-#include "node_pool.h"
-#include "program.h"
+#include "pictures/draw.h"
+#include "console/input.h"
+#include "console/key.h"
+#include "runtime/node_pool.h"
+#include "runtime/program.h"
 
 struct EmployeeRecord {
     int number;
     char name[30];
     char designation[30];
     EmployeeRecord* next;
-    FROM_NODE_POOL  // new and delete take records from the node pool (node_pool.h)
+    NODES_FROM_POOL  // new and delete take records from the node pool (runtime/node_pool.h)
 };
 
 // A name line holds at most 23 characters; a designation line holds what its field holds, so
@@ -52,6 +52,7 @@ static EmployeeRecord* insertRecord(EmployeeRecord* head, int number, const char
     }
     std::snprintf(record->name, sizeof record->name, "%s", name);
     std::snprintf(record->designation, sizeof record->designation, "%s", designation);
+    drawRegister("head", record);
     return record;
 }
 
@@ -149,7 +150,6 @@ int main()
         switch (key) {
         case '1':
             head = insertFromKeyboard(head);
-            drawRegister("head", head);
             break;
         case '2':
             head = deleteFromKeyboard(head);

@@ -2,8 +2,8 @@
 // way back out, after the rest of the line has been printed.
 #include <cstdio>
 
-#include "input.h"
-#include "text.h"
+#include "console/input.h"
+#include "console/text.h"
 
 // A character may take several bytes (é takes two in UTF-8): they are printed together, in their
 // own order, so the line is reversed by character.

@@ -19,8 +19,8 @@ static void printBackwardsToSentinel(const char* text)
 
 int main()
 {
-    // Filled from the sentence itself, whose q the walk back is sure to meet; the compiler
-    // refuses a sentence that does not fit the 40 characters.
+    // The sentence's 39 characters and its terminating zero; its first character is the q that
+    // stops the walk back.
     char sentence[40] = "quick brown fox jumps over the lazy dog";
     std::printf("The string is:\n");
     printBackwardsToSentinel(sentence);

@@ -3,8 +3,8 @@
 // the pointer back.
 #include <cstdio>
 
-#include "draw.h"
-#include "text.h"
+#include "pictures/draw.h"
+#include "console/text.h"
 
 int main()
 {

@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "draw.h"
-#include "input.h"
-#include "program.h"
+#include "pictures/draw.h"
+#include "console/input.h"
 
 constexpr int capacity = 20;
 
@@ -28,26 +27,13 @@ static void countOccurrences(const int values[], int size, int index, int key, i
     countOccurrences(values, size, index + 1, key, count);
 }
 
-// The array holds capacity values; a size beyond it (or below 0) is asked for again, so the
-// array is never overrun and the count always reaches its end.
-static int readSize()
-{
-    for (;;) {
-        std::printf("Enter the size of the list: ");
-        int size = readInt();
-        if (size >= 0 && size <= capacity)
-            return size;
-        note("the size must be from 0 to %d", capacity);
-        // Like a number that cannot be read, the rest of its line goes with it.
-        discardPendingInput();
-    }
-}
-
 int main()
 {
     int values[capacity];
     int count = 0;
-    int size = readSize();
+    std::printf("Enter the size of the list: ");
+    // The array holds capacity values: a size beyond them is asked for again.
+    int size = readIntInRange(0, capacity);
     std::printf("Printing the list:\n");
     for (int i = 0; i < size; ++i) {
         values[i] = nextRandom() % size;

@@ -2,8 +2,8 @@
 // each entry overwrites it and is printed at once.
 #include <cstdio>
 
-#include "draw.h"
-#include "input.h"
+#include "pictures/draw.h"
+#include "console/input.h"
 
 struct Person {
     int age;

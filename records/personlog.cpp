@@ -2,8 +2,8 @@
 // All of them refer to the one name buffer, so each is printed before the next entry.
 #include <cstdio>
 
-#include "draw.h"
-#include "input.h"
+#include "pictures/draw.h"
+#include "console/input.h"
 
 struct Person {
     int age;

@@ -3,8 +3,8 @@
 // change an earlier name.
 #include <cstdio>
 
-#include "draw.h"
-#include "input.h"
+#include "pictures/draw.h"
+#include "console/input.h"
 
 struct Person {
     int age;

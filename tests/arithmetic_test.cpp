@@ -173,7 +173,7 @@ TEST_P(PromptFirst, ThePromptArrivesBeforeTheAnswerIsSent)
 {
     const Dialogue& row = GetParam();
     Session session(row.program);
-    ASSERT_TRUE(session.expect(row.prompt)) << escaped(session.transcript());
+    ASSERT_TRUE(session.expect(row.prompt)) << escapedText(session.transcript());
     session.send(row.answer);
     RunResult result = session.finish();
     EXPECT_EQ(result.out, row.rest);

@@ -379,7 +379,7 @@ void checkExample(const Example& example)
     for (const ShownPart& part : example.output)
         shown += part.placeholder ? "<" + part.text + ">" : part.text;
     EXPECT_TRUE(matchesShown(result.out, example.output))
-        << "the output \"" << escaped(result.out) << "\" is not what the page shows, \"" << escaped(shown) << '"';
+        << "the output \"" << escapedText(result.out) << "\" is not what the page shows, \"" << escapedText(shown) << '"';
 }
 
 void checkExamples(const Manual& manual, std::string_view page)
@@ -543,14 +543,14 @@ TEST_P(ReadmeSession, ShowsWhatTheProgramDoes)
     std::string claimed = asShownInTable(spans.back());
 
     RunResult result = runProgram(program, input);
-    SCOPED_TRACE(program + " with input \"" + escaped(input) + "\"");
+    SCOPED_TRACE(program + " with input \"" + escapedText(input) + "\"");
     EXPECT_EQ(describeEnd(result), "exit 0") << "stderr: " << result.err;
     EXPECT_EQ(result.err, "");
     std::stringstream output(result.out);
     bool found = false;
     for (std::string line; !found && std::getline(output, line);)
         found = lineEndsWith(line, claimed);
-    EXPECT_TRUE(found) << "no line ending in \"" << claimed << "\" in the output \"" << escaped(result.out) << '"';
+    EXPECT_TRUE(found) << "no line ending in \"" << claimed << "\" in the output \"" << escapedText(result.out) << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(Docs, ReadmeSession, testing::ValuesIn(builtPrograms()), ProgramName());
@@ -630,7 +630,7 @@ TEST(Docs, ReadmePicturesAreWhatTheProgramsDraw)
         for (const std::string& line : session.shown)
             shown += line + "\n";
         EXPECT_TRUE(showsExcerpt(result.out, session.shown))
-            << "the output \"" << escaped(result.out) << "\" does not show \"" << escaped(shown) << '"';
+            << "the output \"" << escapedText(result.out) << "\" does not show \"" << escapedText(shown) << '"';
     }
 }
 

@@ -28,7 +28,7 @@ TEST_P(Faults, FullDeviceIsReportedAndFails)
     EXPECT_EQ(describeEnd(result), "exit 1");
     EXPECT_NE(result.err.find(GetParam() + ": cannot write standard output: No space left on device\n"),
         std::string::npos)
-        << escaped(result.err);
+        << escapedText(result.err);
 }
 
 // A reader that went away (`program | head -1` after head has ended): the program ends quietly,
@@ -125,7 +125,7 @@ TEST_P(Faults, NonBlockingInputIsWaitedFor)
     RunResult result = runProgram(GetParam(), profile.dialogue, late);
     EXPECT_EQ(describeEnd(result), describeEnd(plain)) << result.err;
     EXPECT_EQ(result.err, plain.err);
-    EXPECT_EQ(escaped(result.out), escaped(plain.out));
+    EXPECT_EQ(escapedText(result.out), escapedText(plain.out));
 }
 
 // A read that fails is named for what it is, not taken for the end of input.
@@ -242,17 +242,17 @@ TEST_P(MemoryRunsOut, ClearMessageAndStatusTwo)
 {
     const Exhaustion& row = GetParam();
     RunOptions options;
-    options.addressSpaceLimit = std::size_t{32} << 20;
+    options.addressSpaceLimit = std::size_t{20} << 20;
     RunResult result = runProgram(row.program, row.input(), options);
-    EXPECT_EQ(describeEnd(result), "exit 2") << escaped(result.err);
+    EXPECT_EQ(describeEnd(result), "exit 2") << escapedText(result.err);
     EXPECT_TRUE(result.out.size() >= row.lastOutput.size()
         && result.out.compare(result.out.size() - row.lastOutput.size(), row.lastOutput.size(), row.lastOutput) == 0)
-        << "output ends with \"" << escaped(result.out.substr(result.out.size() > 200 ? result.out.size() - 200 : 0))
+        << "output ends with \"" << escapedText(result.out.substr(result.out.size() > 200 ? result.out.size() - 200 : 0))
         << '"';
     if (row.errorHas.empty())
         EXPECT_EQ(result.err, "");
     else
-        EXPECT_NE(result.err.find(row.errorHas), std::string::npos) << escaped(result.err);
+        EXPECT_NE(result.err.find(row.errorHas), std::string::npos) << escapedText(result.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(AddressSpaceLimit, MemoryRunsOut, testing::ValuesIn(exhaustions), NamedByRow());
@@ -272,12 +272,14 @@ TEST_P(Faults, TightAddressSpaceNeverAborts)
         if (result.status == 127 && result.err.find("error while loading shared libraries") != std::string::npos)
             continue;
         ++reached;
-        SCOPED_TRACE(std::to_string(kibibytes) + " KiB: " + describeEnd(result) + ", " + escaped(result.err));
+        SCOPED_TRACE(std::to_string(kibibytes) + " KiB: " + describeEnd(result) + ", " + escapedText(result.err));
         EXPECT_EQ(result.signal, 0);
         if (result.status == 2 && result.status != plain.status) {
             EXPECT_TRUE(result.err.find("out of memory") != std::string::npos || GetParam() == "staffroll");
+        } else if (GetParam() == "chainwalk" && result.out == "Out of memory") {
+            // chainwalk's own way to end when memory runs out, with status 0.
         } else if (GetParam() != "pointerdemo") {  // its addresses differ from run to run
-            EXPECT_EQ(escaped(result.out), escaped(plain.out));
+            EXPECT_EQ(escapedText(result.out), escapedText(plain.out));
         }
         EXPECT_TRUE(result.status == plain.status || result.status == 2);
     }

@@ -56,12 +56,12 @@ const std::vector<Nasty>& nastyInputs()
 void checkRun(const ProgramProfile& profile, const std::string& input, const RunResult& result)
 {
     EXPECT_FALSE(result.timedOut) << "hung";
-    EXPECT_EQ(result.signal, 0) << "ended by signal " << result.signal << "; stderr: " << escaped(result.err, 3000);
+    EXPECT_EQ(result.signal, 0) << "ended by signal " << result.signal << "; stderr: " << escapedText(result.err, 3000);
     if (!result.timedOut && result.signal == 0) {
         EXPECT_TRUE(result.status == 0 || result.status == 1) << "exit status " << result.status;
         if (result.status == 1) {
             EXPECT_NE(result.err.find("input ended"), std::string::npos)
-                << "status 1 without saying that input ended: " << escaped(result.err, 1000);
+                << "status 1 without saying that input ended: " << escapedText(result.err, 1000);
         }
     }
     std::string mismatch = vocabularyMismatch(result.out, profile.vocabulary);
@@ -71,7 +71,7 @@ void checkRun(const ProgramProfile& profile, const std::string& input, const Run
 
 std::string replay(const std::string& program, const std::string& what, const std::string& input)
 {
-    return program + " with " + what + " (" + std::to_string(input.size()) + " bytes): \"" + escaped(input, 300) + "\"";
+    return program + " with " + what + " (" + std::to_string(input.size()) + " bytes): \"" + escapedText(input, 300) + "\"";
 }
 
 // Every program meets the nasty and the random inputs. The programs with a dialogue are also cut
@@ -164,7 +164,7 @@ TEST_P(HostileDialogue, DialogueCutOffHalfway)
         bool atLineEdge = cut == 0 || dialogue[cut - 1] == '\n' || dialogue[cut] == '\n';
         if (atLineEdge) {
             EXPECT_EQ(whole.out.compare(0, result.out.size(), result.out), 0)
-                << "output is not the start of the whole dialogue's output: \"" << escaped(result.out) << "\"";
+                << "output is not the start of the whole dialogue's output: \"" << escapedText(result.out) << "\"";
         }
     }
 }

@@ -23,7 +23,7 @@ inputs=$(mktemp -d)
 trap 'rm -rf "$inputs"' EXIT
 
 echo "== output checked at full size, 8 MiB stack"
-LARGE_SCALE=full LARGE_INPUT_DIR="$inputs" "$build/tests/large_tests" --gtest_brief=1
+LARGE_SCALE=full LARGE_INPUT_DIR="$inputs" "$build/tests/large_test" --gtest_brief=1
 
 echo
 echo "== time and peak memory, 8 MiB stack"

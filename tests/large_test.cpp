@@ -224,17 +224,17 @@ TEST_P(Large, CompleteAndRightOnTheConsoleStack)
     RunResult result = runProgram(row.program, input, largeRunOptions());
     SCOPED_TRACE(row.program + " with " + std::to_string(input.size()) + " bytes of input, "
         + std::to_string(result.elapsed.count()) + " ms");
-    EXPECT_EQ(describeEnd(result), "exit 0") << escaped(result.err, 3000);
+    EXPECT_EQ(describeEnd(result), "exit 0") << escapedText(result.err, 3000);
     EXPECT_EQ(result.out.size(), output.size());
     if (result.out != output) {
         std::size_t at = 0;
         while (at < output.size() && at < result.out.size() && output[at] == result.out[at])
             ++at;
         std::size_t from = at > 60 ? at - 60 : 0;
-        ADD_FAILURE() << "output differs at byte " << at << "\n  expected: ..." << escaped(output.substr(from, 160))
-                      << "\n  actual:   ..." << escaped(result.out.substr(from, 160));
+        ADD_FAILURE() << "output differs at byte " << at << "\n  expected: ..." << escapedText(output.substr(from, 160))
+                      << "\n  actual:   ..." << escapedText(result.out.substr(from, 160));
     }
-    EXPECT_EQ(result.err.find(row.program + ":"), std::string::npos) << escaped(result.err, 3000);
+    EXPECT_EQ(result.err.find(row.program + ":"), std::string::npos) << escapedText(result.err, 3000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Large, testing::ValuesIn(largeCases), NamedByRow());

@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Chain, Lists, testing::ValuesIn(chainWalks), NamedByRow
 TEST(ChainWalk, WalkIsShownBeforeTheWaitAndOneKeyEndsIt)
 {
     Session session("chainwalk");
-    ASSERT_TRUE(session.expect(chain)) << escaped(session.transcript());
+    ASSERT_TRUE(session.expect(chain)) << escapedText(session.transcript());
     session.send("\n");
     RunResult result = session.finish();
     EXPECT_EQ(describeEnd(result), "exit 0");
@@ -225,12 +225,12 @@ TEST(ListBackward, MillionEntriesAtTheDefaultStackLimit)
     options.stackLimit = std::size_t{8} << 20;
     options.timeout = 50s;
     RunResult result = runProgram("listbackward", input, options);
-    ASSERT_EQ(describeEnd(result), "exit 0") << escaped(result.err);
+    ASSERT_EQ(describeEnd(result), "exit 0") << escapedText(result.err);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out.size(), expected.size());
-    EXPECT_EQ(escaped(result.out.substr(0, 200)), escaped(expected.substr(0, 200)));
+    EXPECT_EQ(escapedText(result.out.substr(0, 200)), escapedText(expected.substr(0, 200)));
     std::size_t tail = std::min<std::size_t>(result.out.size(), 200);
-    EXPECT_EQ(escaped(result.out.substr(result.out.size() - tail)), escaped(expected.substr(expected.size() - 200)));
+    EXPECT_EQ(escapedText(result.out.substr(result.out.size() - tail)), escapedText(expected.substr(expected.size() - 200)));
     EXPECT_TRUE(result.out == expected) << "the output differs somewhere in the middle";
 }
 

@@ -286,7 +286,7 @@ TEST(OutOfMemory, RegisterSaysAllocationFailed)
         smallAddressSpace());
     EXPECT_EQ(describeEnd(result), "exit 2") << result.err;
     const std::string ending = insertPrompts + "\n Allocation failed \n";
-    EXPECT_TRUE(result.out.ends_with(ending)) << escaped(result.out.substr(result.out.size() - 200));
+    EXPECT_TRUE(result.out.ends_with(ending)) << escapedText(result.out.substr(result.out.size() - 200));
     EXPECT_EQ(result.err, "");
 }
 
@@ -313,7 +313,7 @@ TEST(RegisterFlush, EachPromptArrivesBeforeItsAnswer)
         {">> Enter your choice: ", "5\n"},
     };
     for (const auto& [prompt, answer] : dialogue) {
-        ASSERT_TRUE(session.expect(prompt)) << escaped(session.transcript());
+        ASSERT_TRUE(session.expect(prompt)) << escapedText(session.transcript());
         session.send(answer);
     }
     RunResult result = session.finish();

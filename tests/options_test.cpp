@@ -83,7 +83,7 @@ void checkCommandLine(const OptionCase& row)
     RunResult result = runProgram(row.program, row.input, options);
     std::string command = row.program;
     for (const std::string& argument : row.arguments)
-        command += " '" + escaped(argument) + "'";
+        command += " '" + escapedText(argument) + "'";
     SCOPED_TRACE(command);
     EXPECT_EQ(describeEnd(result), "exit " + std::to_string(row.status)) << "standard error: " << result.err;
     EXPECT_EQ(result.out, row.out);

@@ -98,7 +98,7 @@ TEST(PointerDemo, PrintsOneAddressFourTimesAndTheValueTwice)
     std::istringstream stream(result.out);
     for (std::string line; std::getline(stream, line);)
         lines.push_back(line);
-    ASSERT_EQ(lines.size(), 9u) << escaped(result.out);
+    ASSERT_EQ(lines.size(), 9u) << escapedText(result.out);
 
     // Each address line: its text, then the address in upper-case hexadecimal, zero-filled to the
     // width of an address, without a prefix.
@@ -141,7 +141,7 @@ TEST(PointerDemo, PictureShowsThePointerAndTheVariableItPointsTo)
     EXPECT_EQ(result.err, "");
     const std::string intro = "The address of a is ";
     std::size_t at = result.out.find(intro);
-    ASSERT_NE(at, std::string::npos) << escaped(result.out);
+    ASSERT_NE(at, std::string::npos) << escapedText(result.out);
     std::string address = result.out.substr(at + intro.size(), 2 * sizeof(void*));
     std::string border = std::string(address.size() + 4, '-');
     border.front() = border.back() = '+';
@@ -152,7 +152,7 @@ TEST(PointerDemo, PictureShowsThePointerAndTheVariableItPointsTo)
     std::string dialogue = intro + address + "\nThe value of aPtr is " + address
         + "\n\nThe value of a is 7\nThe value of *aPtr is 7\n\nShowing that * and & are complements of each other\n"
         + "&*aPtr = " + address + "\n*&aPtr = " + address + "\n";
-    EXPECT_EQ(result.out, picture + dialogue) << escaped(result.out);
+    EXPECT_EQ(result.out, picture + dialogue) << escapedText(result.out);
 }
 
 TEST(LineReversal, PromptArrivesBeforeTheLineIsTyped)

@@ -114,7 +114,8 @@ std::string keycount(int sizePrompts, const std::string& values, int key, int co
 
 const std::string ten = "1    7    4    0    9    4    8    8    2    4    ";
 const std::string twenty = "1    7    14    0    9    4    18    18    2    4    5    5    1    7    1    11    15    2    7    16    ";
-const std::string sizeRule = "keycount: the size must be from 0 to 20\n";
+// A size beyond the array is refused as a number out of range is, and the same read waits again.
+const std::string sizeRule = "is out of range; expected a whole number from 0 to 20\n";
 
 const Transcript keycountCases[] = {
     {"size_10_key_found", "keycount", "10\n4\n", keycount(1, ten, 4, 3)},
@@ -127,15 +128,15 @@ const Transcript keycountCases[] = {
     {"key_negative", "keycount", "10\n-4\n", keycount(1, ten, -4, 0)},
     {"key_equal_to_size", "keycount", "10\n10\n", keycount(1, ten, 10, 0)},
     {"key_far_outside", "keycount", "10\n-2147483648\n", keycount(1, ten, -2147483648, 0)},
-    {"size_21_is_asked_again", "keycount", "21\n10\n4\n", keycount(2, ten, 4, 3), 0, sizeRule},
-    {"size_minus_1_is_asked_again", "keycount", "-1\n10\n4\n", keycount(2, ten, 4, 3), 0, sizeRule},
-    {"size_largest_is_asked_again", "keycount", "2147483647\n-2147483648\n0\n1\n", keycount(3, "", 1, 0), 0, sizeRule},
+    {"size_21_is_asked_again", "keycount", "21\n10\n4\n", keycount(1, ten, 4, 3), 0, sizeRule},
+    {"size_minus_1_is_asked_again", "keycount", "-1\n10\n4\n", keycount(1, ten, 4, 3), 0, sizeRule},
+    {"size_largest_is_asked_again", "keycount", "2147483647\n-2147483648\n0\n1\n", keycount(1, "", 1, 0), 0, sizeRule},
     // A rejected size takes the rest of its line with it, as a number that cannot be read does.
-    {"rest_of_a_rejected_line_is_dropped", "keycount", "21 10\n20\n7\n", keycount(2, twenty, 7, 3), 0, sizeRule},
+    {"rest_of_a_rejected_line_is_dropped", "keycount", "21 10\n20\n7\n", keycount(1, twenty, 7, 3), 0, sizeRule},
     {"malformed_size", "keycount", "ten\n10\n4\n", keycount(1, ten, 4, 3), 0, "\"ten\" is not a whole number"},
     {"malformed_key", "keycount", "10\nfour\n4\n", keycount(1, ten, 4, 3), 0, "\"four\" is not a whole number"},
     {"end_of_input_at_the_size", "keycount", "", sizePrompt, 1, "keycount: input ended while waiting for a number\n"},
-    {"end_of_input_after_a_rejected_size", "keycount", "30", repeated(sizePrompt, 2), 1, "input ended while waiting for a number"},
+    {"end_of_input_after_a_rejected_size", "keycount", "30", sizePrompt, 1, "input ended while waiting for a number"},
     {"end_of_input_at_the_key", "keycount", "1\n",
         sizePrompt + "Printing the list:\n0    \nEnter the key to find it's occurence: ", 1,
         "input ended while waiting for a number"},

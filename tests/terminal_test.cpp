@@ -44,7 +44,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(session.expect(shown(welcome + choicePrompt))) << escaped(session.transcript());
+        ASSERT_TRUE(session.expect(shown(welcome + choicePrompt))) << escapedText(session.transcript());
         ASSERT_TRUE(session.waitForKeyMode(true)) << "the program never read a key";
     }
 
@@ -53,14 +53,14 @@ protected:
     {
         ASSERT_TRUE(session.waitForKeyMode(true)) << "the program never read a key";
         session.send(key);
-        ASSERT_TRUE(session.expect(shown(brings))) << escaped(session.transcript());
+        ASSERT_TRUE(session.expect(shown(brings))) << escapedText(session.transcript());
     }
 
     // Types a line as a person does, ending it with Enter (CR).
     void type(const std::string& line, const std::string& brings)
     {
         session.send(line + "\r");
-        ASSERT_TRUE(session.expect(shown(brings))) << escaped(session.transcript());
+        ASSERT_TRUE(session.expect(shown(brings))) << escapedText(session.transcript());
     }
 
     // Presses 5 and checks that the whole run showed exactly `shownText`.
@@ -71,7 +71,7 @@ protected:
         RunResult result = session.finish();
         EXPECT_EQ(describeEnd(result), "exit 0") << result.err;
         EXPECT_EQ(result.err, "");
-        EXPECT_EQ(escaped(session.transcript()), escaped(shown(shownText + "5")));
+        EXPECT_EQ(escapedText(session.transcript()), escapedText(shown(shownText + "5")));
         EXPECT_TRUE(sameSettings(session.startingSettings(), session.currentSettings()));
     }
 };
@@ -115,7 +115,7 @@ TEST_F(AtTerminal, PasteAtTheMenuAnswersEachQuestionInTurn)
     session.send("1101\rAnn Lee\rClerk\r3");
     std::string pasted = "1" + numberPrompt + "101\n" + namePrompt + "Ann Lee\n" + designationPrompt + "Clerk\n"
         + choicePrompt + "3" + annsBlock + choicePrompt;
-    ASSERT_TRUE(session.expect(shown(pasted))) << escaped(session.transcript());
+    ASSERT_TRUE(session.expect(shown(pasted))) << escapedText(session.transcript());
     const std::string searchPrompt = "\n\n Enter the employee number to be searched: ";
     press("4", "4" + searchPrompt);
     type("101", "101\n\n Key found:" + annsBlock + choicePrompt);
@@ -128,12 +128,12 @@ TEST_F(AtTerminal, LinesTypedAheadAnswerEachQuestionInTurn)
 {
     press("1", "1" + numberPrompt);
     session.send("101\rAnn Lee\rClerk\r3\r");
-    ASSERT_TRUE(session.expect(shown("3" + annsBlock + choicePrompt))) << escaped(session.transcript());
+    ASSERT_TRUE(session.expect(shown("3" + annsBlock + choicePrompt))) << escapedText(session.transcript());
     ASSERT_TRUE(session.waitForKeyMode(true));
     session.send("5");
     RunResult result = session.finish();
     EXPECT_EQ(describeEnd(result), "exit 0") << result.err;
-    EXPECT_EQ(session.transcript().find("Invalid choice"), std::string::npos) << escaped(session.transcript());
+    EXPECT_EQ(session.transcript().find("Invalid choice"), std::string::npos) << escapedText(session.transcript());
     EXPECT_TRUE(sameSettings(session.startingSettings(), session.currentSettings()));
 }
 
@@ -146,15 +146,15 @@ TEST(TerminalWithoutLineMode, TypingAheadAnswersEachQuestionInTurn)
         settings.c_cc[VMIN] = 1;
         settings.c_cc[VTIME] = 0;
     });
-    ASSERT_TRUE(session.expect(shown(welcome + choicePrompt))) << escaped(session.transcript());
+    ASSERT_TRUE(session.expect(shown(welcome + choicePrompt))) << escapedText(session.transcript());
     session.send("1");
-    ASSERT_TRUE(session.expect(shown(numberPrompt))) << escaped(session.transcript());
+    ASSERT_TRUE(session.expect(shown(numberPrompt))) << escapedText(session.transcript());
     session.send("101\rAnn Lee\rClerk\r3");
-    ASSERT_TRUE(session.expect(shown(annsBlock + choicePrompt))) << escaped(session.transcript());
+    ASSERT_TRUE(session.expect(shown(annsBlock + choicePrompt))) << escapedText(session.transcript());
     session.send("5");
     RunResult result = session.finish();
     EXPECT_EQ(describeEnd(result), "exit 0") << result.err;
-    EXPECT_EQ(session.transcript().find("Invalid choice"), std::string::npos) << escaped(session.transcript());
+    EXPECT_EQ(session.transcript().find("Invalid choice"), std::string::npos) << escapedText(session.transcript());
     EXPECT_TRUE(sameSettings(session.startingSettings(), session.currentSettings()));
 }
 
@@ -167,10 +167,10 @@ TEST(TerminalWithoutLineMode, ReadsThatReturnEmptyAreWaitedOn)
         settings.c_cc[VMIN] = 0;
         settings.c_cc[VTIME] = 0;
     });
-    ASSERT_TRUE(session.expect("the relationships they satisfy: ")) << escaped(session.transcript());
+    ASSERT_TRUE(session.expect("the relationships they satisfy: ")) << escapedText(session.transcript());
     ::usleep(300000);
     session.send("3 7\r");
-    ASSERT_TRUE(session.expect(shown("3 is less than or equal to 7\n"))) << escaped(session.transcript());
+    ASSERT_TRUE(session.expect(shown("3 is less than or equal to 7\n"))) << escapedText(session.transcript());
     RunResult result = session.finish();
     EXPECT_EQ(describeEnd(result), "exit 0") << result.err;
     EXPECT_EQ(result.err, "");
@@ -275,9 +275,9 @@ protected:
         std::vector<std::string> command = {"/usr/bin/env", "PS1=$ "};
         command.insert(command.end(), shell.begin(), shell.end());
         session.emplace(command);
-        ASSERT_TRUE(session->expect("$ ")) << escaped(session->transcript());
+        ASSERT_TRUE(session->expect("$ ")) << escapedText(session->transcript());
         session->send(programPath("staffroll") + "\r");
-        ASSERT_TRUE(session->expect(shown(welcome + choicePrompt))) << escaped(session->transcript());
+        ASSERT_TRUE(session->expect(shown(welcome + choicePrompt))) << escapedText(session->transcript());
         ASSERT_TRUE(session->waitForKeyMode(true));
     }
 
@@ -285,7 +285,7 @@ protected:
     void stop()
     {
         session->send("\x1a");
-        ASSERT_TRUE(session->expect("Stopped")) << escaped(session->transcript());
+        ASSERT_TRUE(session->expect("Stopped")) << escapedText(session->transcript());
         ASSERT_TRUE(session->waitForKeyMode(false));
         EXPECT_NE(session->currentSettings().c_lflag & ECHO, 0u);
     }
@@ -301,13 +301,13 @@ TEST_F(UnderAShell, AfterFgAKeyActsAtOnceAndShowsOnce)
     start(bash);
     stop();
     session->send("fg\r");
-    ASSERT_TRUE(session->waitForKeyMode(true)) << escaped(session->transcript());
+    ASSERT_TRUE(session->waitForKeyMode(true)) << escapedText(session->transcript());
     session->send("3");
-    ASSERT_TRUE(session->expect(shown("3" + listEmpty + choicePrompt))) << escaped(session->transcript());
+    ASSERT_TRUE(session->expect(shown("3" + listEmpty + choicePrompt))) << escapedText(session->transcript());
     session->send("5");
-    ASSERT_TRUE(session->expect("$ ")) << escaped(session->transcript());
-    EXPECT_EQ(session->transcript().find("33"), std::string::npos) << escaped(session->transcript());
-    EXPECT_EQ(session->transcript().find("Invalid choice"), std::string::npos) << escaped(session->transcript());
+    ASSERT_TRUE(session->expect("$ ")) << escapedText(session->transcript());
+    EXPECT_EQ(session->transcript().find("33"), std::string::npos) << escapedText(session->transcript());
+    EXPECT_EQ(session->transcript().find("Invalid choice"), std::string::npos) << escapedText(session->transcript());
 }
 
 TEST_F(UnderAShell, WhileStoppedTheShellEchoesWhatIsTyped)
@@ -315,12 +315,12 @@ TEST_F(UnderAShell, WhileStoppedTheShellEchoesWhatIsTyped)
     start(dash);
     stop();
     session->send("echo stopped-$((40 + 2))\r");
-    ASSERT_TRUE(session->expect("echo stopped-$((40 + 2))")) << escaped(session->transcript());
-    ASSERT_TRUE(session->expect("stopped-42")) << escaped(session->transcript());
+    ASSERT_TRUE(session->expect("echo stopped-$((40 + 2))")) << escapedText(session->transcript());
+    ASSERT_TRUE(session->expect("stopped-42")) << escapedText(session->transcript());
     session->send("fg\r");
-    ASSERT_TRUE(session->waitForKeyMode(true)) << escaped(session->transcript());
+    ASSERT_TRUE(session->waitForKeyMode(true)) << escapedText(session->transcript());
     session->send("5");
-    ASSERT_TRUE(session->expect("$ ")) << escaped(session->transcript());
+    ASSERT_TRUE(session->expect("$ ")) << escapedText(session->transcript());
 }
 
 // kill %1 on the stopped program: it ends, rather than stopping again to restore the terminal
@@ -330,12 +330,12 @@ TEST_F(UnderAShell, KillingTheStoppedProgramEndsIt)
     start(bash);
     stop();
     session->send("kill %1\r");
-    ASSERT_TRUE(session->expect("$ ")) << escaped(session->transcript());
+    ASSERT_TRUE(session->expect("$ ")) << escapedText(session->transcript());
     // The shell tells of the end at its next prompt.
     session->send("sleep 0.3; jobs; echo listed-$((1 + 1))\r");
-    ASSERT_TRUE(session->expect("listed-2\r\n$ ")) << escaped(session->transcript());
-    EXPECT_NE(session->transcript().find("Terminated"), std::string::npos) << escaped(session->transcript());
-    EXPECT_EQ(session->transcript().find("tty output"), std::string::npos) << escaped(session->transcript());
+    ASSERT_TRUE(session->expect("listed-2\r\n$ ")) << escapedText(session->transcript());
+    EXPECT_NE(session->transcript().find("Terminated"), std::string::npos) << escapedText(session->transcript());
+    EXPECT_EQ(session->transcript().find("tty output"), std::string::npos) << escapedText(session->transcript());
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST(TreeRingMemory, NodeThatCannotBeAllocatedEndsWithStatusTwo)
     for (int value : shuffledMillion())
         append(input, value, "\n1\n");
     RunOptions options;
-    options.addressSpaceLimit = 32u << 20;
+    options.addressSpaceLimit = 16u << 20;
     options.timeout = 60s;
     RunResult result = runProgram("treering", input, options);
     EXPECT_EQ(describeEnd(result), "exit 2") << result.err;

@@ -68,7 +68,7 @@ protected:
     {
         ASSERT_TRUE(session.waitForKeyMode(true)) << "the console never read the keyboard";
         session.send(bytes);
-        ASSERT_TRUE(shows(brings)) << "after " << escaped(bytes) << ": " << escaped(drawnText(session.transcript()));
+        ASSERT_TRUE(shows(brings)) << "after " << escapedText(bytes) << ": " << escapedText(drawnText(session.transcript()));
     }
 
     // Presses 5; the screen then shows exactly what was expected so far, and the program ends.
@@ -78,7 +78,7 @@ protected:
         RunResult result = session.finish(10s);
         EXPECT_EQ(describeEnd(result), "exit 0") << result.err;
         EXPECT_EQ(result.err, "");
-        EXPECT_EQ(escaped(drawnText(session.transcript())), escaped(drawnText(shownSoFar)));
+        EXPECT_EQ(escapedText(drawnText(session.transcript())), escapedText(drawnText(shownSoFar)));
     }
 
     std::string shownSoFar;
@@ -121,7 +121,7 @@ TEST_F(WineConsole, ControlCEndsTheProgram)
     session.send("\x03");
     RunResult result = session.finish(10s);
     EXPECT_FALSE(result.timedOut) << "Ctrl-C did not end the program";
-    EXPECT_EQ(escaped(drawnText(session.transcript())), escaped(drawnText(shownSoFar)));
+    EXPECT_EQ(escapedText(drawnText(session.transcript())), escapedText(drawnText(shownSoFar)));
 }
 
 // Keys that are not menu choices: each press gives one message, and only a printable key shows.

@@ -3,11 +3,11 @@
 // and frees every node.
 #include <cstdio>
 
-#include "deep_stack.h"
-#include "draw.h"
-#include "input.h"
-#include "node_pool.h"
-#include "program.h"
+#include "runtime/deep_stack.h"
+#include "pictures/draw.h"
+#include "console/input.h"
+#include "runtime/node_pool.h"
+#include "runtime/program.h"
 
 // In the tree, left holds the greater values and right the smaller or equal ones. In the ring,
 // left is the previous node and right the next.
@@ -15,7 +15,7 @@ struct TreeNode {
     int value;
     TreeNode* left;
     TreeNode* right;
-    FROM_NODE_POOL  // new and delete take nodes from the node pool (node_pool.h)
+    NODES_FROM_POOL  // new and delete take nodes from the node pool (runtime/node_pool.h)
 };
 
 static TreeNode* newTreeNode(int value)
@@ -132,20 +132,17 @@ int main()
     std::printf("Creating binary tree:\n");
     buildTree(root);
     drawTree("root", root);
-    // Every recursion below goes one call per level of the tree, and the entry order decides how
-    // tall it is (ascending numbers make one long branch): they run on a stack with room for
-    // one call per node.
-    runOnDeepStack([&] {
-        std::printf("Displaying binary tree:\n");
-        displayNodes(root, 0);
-        TreeNode* head = treeToRing(root);
-        drawDoubleRing("head", head);
-        std::printf("\nDisplaying circular linked list:\n");
-        displayNodes(head, 1);
-        // Opened just before the root, the ring becomes a chain from the root round to its
-        // predecessor, so the release meets every node once.
-        root->left->right = nullptr;
-        releaseChain(root);
-    });
+    // The recursions below go one call per level of the tree, and the entry order decides how
+    // tall it is (ascending numbers make one long branch): they run on a deep stack.
+    std::printf("Displaying binary tree:\n");
+    runOnDeepStack(displayNodes, root, 0);
+    TreeNode* head = runOnDeepStack(treeToRing, root);
+    drawDoubleRing("head", head);
+    std::printf("\nDisplaying circular linked list:\n");
+    displayNodes(head, 1);
+    // Opened just before the root, the ring becomes a chain from the root round to its
+    // predecessor, so the release meets every node once.
+    root->left->right = nullptr;
+    runOnDeepStack(releaseChain, root);
     return 0;
 }

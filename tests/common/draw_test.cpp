@@ -11,10 +11,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "draw.h"
+#include "console/text.h"
 #include "file_text.h"
-#include "list.h"
-#include "text.h"
+#include "list/list.h"
+#include "pictures/draw.h"
+#include "pictures/picture.h"
 #include "transcript.h"
 
 // The programs' own node types, as they declare them.
@@ -40,22 +41,6 @@ struct Person {
     int age;
     const char* name;
 };
-
-// The size of the register or tree as the node pool would report it; each case sets it for the
-// structure it draws.
-static std::size_t liveInStructure = 0;
-
-template <>
-std::size_t liveNodes<EmployeeRecord>()
-{
-    return liveInStructure;
-}
-
-template <>
-std::size_t liveNodes<TreeNode>()
-{
-    return liveInStructure;
-}
 
 namespace {
 
@@ -91,7 +76,7 @@ struct Employee {
     const char* designation;
 };
 
-// A register, newest (first in the vector) first, with liveNodes set to its length.
+// A register, newest (first in the vector) first.
 std::vector<EmployeeRecord> registerOf(const std::vector<Employee>& employees)
 {
     std::vector<EmployeeRecord> records(employees.size());
@@ -101,16 +86,14 @@ std::vector<EmployeeRecord> registerOf(const std::vector<Employee>& employees)
         std::snprintf(records[i].designation, sizeof records[i].designation, "%s", employees[i].designation);
         records[i].next = i + 1 < records.size() ? &records[i + 1] : nullptr;
     }
-    liveInStructure = records.size();
     return records;
 }
 
 // An ordered tree as treering builds it: greater values to the left, smaller or equal ones to the
-// right. The nodes are kept in the vector, in entry order; liveNodes is set to their number.
+// right. The nodes are kept in the vector, in entry order.
 std::vector<TreeNode> treeOf(const std::vector<int>& values)
 {
     std::vector<TreeNode> nodes(values.size());
-    liveInStructure = nodes.size();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         nodes[i] = TreeNode{values[i], nullptr, nullptr};
         if (i == 0)
@@ -406,7 +389,6 @@ front
 )"},
     // ---- The register ----
     {"empty_register", [] {
-         liveInStructure = 0;
          drawRegister("head", static_cast<const EmployeeRecord*>(nullptr));
      }, R"(
 head
@@ -484,7 +466,6 @@ v
 
 )"},
     {"empty_tree", [] {
-         liveInStructure = 0;
          drawTree("root", static_cast<const TreeNode*>(nullptr));
      }, R"(
 root

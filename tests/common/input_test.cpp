@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "input.h"
-#include "input_internal.h"
+#include "console/input.h"
+#include "console/input_buffer.h"
 #include "transcript.h"
 
 namespace {
@@ -47,7 +47,8 @@ const IntCase intCases[] = {
     {"NumberLongerThanTheWindow", digits(600, '1') + "\n8\n", {8}, "...\" is out of range"},
     // A number is read by its value, however many digits it is written with.
     {"LeadingZerosOfAnyLength", digits(600, '0') + "5\n8\n", {5, 8}, ""},
-    {"ZerosLongerThanTheBuffer", "-" + digits(70000, '0') + "2147483648\n", {INT_MIN}, ""},
+    // The buffer holds a number whole: one longer than it is refused, and its line dropped.
+    {"ZerosLongerThanTheBuffer", "-" + digits(70000, '0') + "2147483648\n9\n", {9}, "...\" is too long; expected a whole number"},
     {"SignedZeroOfAnyLength", "+" + digits(600, '0') + " -" + digits(600, '0') + "\n", {0, 0}, ""},
     {"LongLineOfRubbish", digits(200000, 'x') + " 1\n6\n", {6}, "is not a whole number"},
 };
@@ -91,14 +92,14 @@ TEST(ReadInt, OneNoteLinePerRejectedToken)
     EXPECT_EQ(readInt(), 1);
     std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(errors,
-        "common_tests: \"a\" is not a whole number; expected a whole number from -2147483648 to 2147483647\n"
-        "common_tests: \"b\" is not a whole number; expected a whole number from -2147483648 to 2147483647\n");
+        "input_test: \"a\" is not a whole number; expected a whole number from -2147483648 to 2147483647\n"
+        "input_test: \"b\" is not a whole number; expected a whole number from -2147483648 to 2147483647\n");
 }
 
 TEST(ReadIntDeathTest, EndOfInputEndsTheProgramWithStatusOne)
 {
     EXPECT_EXIT((useInputText(" \n"), readInt()), testing::ExitedWithCode(1),
-        "common_tests: input ended while waiting for a number\n");
+        "input_test: input ended while waiting for a number\n");
 }
 
 TEST(ReadWord, SkipsBlanksAndStopsBeforeTheNextBlank)
@@ -121,7 +122,7 @@ TEST(ReadWord, LongWordKeepsWhatFitsAndDropsTheRestOfTheWord)
     testing::internal::CaptureStderr();
     readWord(word, sizeof word, "name");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-        "common_tests: the name was shortened to its first 11 characters\n");
+        "input_test: the name was shortened to its first 11 characters\n");
     EXPECT_STREQ(word, "Maximilianu");
     EXPECT_EQ(readInt(), 30);
 }
@@ -287,23 +288,23 @@ namespace keymode {
 
 std::string echoed;
 
-void recordEcho(const char* bytes, std::size_t count)
-{
-    echoed.append(bytes, count);
-}
-
 void add(std::string_view bytes, bool keyMode)
 {
     InputRoom room = inputRoom();
     ASSERT_GE(room.size, bytes.size());
     std::copy(bytes.begin(), bytes.end(), room.bytes);
-    if (keyMode)
-        addKeyModeInput(bytes.size(), recordEcho);
-    else
-        addLineModeInput(bytes.size());
+    addInput(bytes.size(), keyMode);
 }
 
 }  // namespace keymode
+
+// What the input layer shows on the terminal, kept here instead: this test binary's own
+// definition is linked in the place of the terminal's (console/terminal_posix.cpp, which this
+// binary needs for nothing else).
+void showOnTerminal(const char* bytes, std::size_t count)
+{
+    keymode::echoed.append(bytes, count);
+}
 
 TEST(KeyModeInput, EachLineIsShownWhenAReadTakesItsFirstByte)
 {

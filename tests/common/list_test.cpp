@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "input.h"
-#include "input_internal.h"
-#include "list.h"
+#include "console/input.h"
+#include "console/input_buffer.h"
+#include "list/list.h"
 #include "transcript.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <stdio_ext.h>
 #endif
 
-#include "platform.h"
+#include "runtime/platform.h"
 
 TEST(OutputBuffer, PipeOrFileGetsSixtyFourKibibytes)
 {

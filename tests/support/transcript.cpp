@@ -2,17 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "text.h"
+#include "console/text.h"
 
-std::string escaped(std::string_view text, std::size_t limit)
-{
-    std::string result;
-    for (std::size_t i = 0; i < text.size() && i < limit; ++i)
-        result += showByte(static_cast<unsigned char>(text[i])).text;
-    if (text.size() > limit)
-        result += "...(" + std::to_string(text.size()) + " bytes)";
-    return result;
-}
 
 void PrintTo(const Transcript& row, std::ostream* out)
 {
@@ -27,7 +18,7 @@ static std::string difference(std::string_view expected, std::string_view actual
         ++at;
     std::size_t from = at > 40 ? at - 40 : 0;
     return "first difference at byte " + std::to_string(at) + "\n  expected: ..."
-        + escaped(expected.substr(from, 120)) + "\n  actual:   ..." + escaped(actual.substr(from, 120));
+        + escapedText(expected.substr(from, 120)) + "\n  actual:   ..." + escapedText(actual.substr(from, 120));
 }
 
 void checkTranscript(const Transcript& row, RunOptions options)
@@ -36,19 +27,19 @@ void checkTranscript(const Transcript& row, RunOptions options)
     RunResult result = runProgram(row.program, row.input, options);
     std::string command = row.program;
     for (const std::string& argument : options.arguments)
-        command += " '" + escaped(argument) + "'";
-    SCOPED_TRACE(command + " with input \"" + escaped(row.input, 400) + "\"");
+        command += " '" + escapedText(argument) + "'";
+    SCOPED_TRACE(command + " with input \"" + escapedText(row.input, 400) + "\"");
     EXPECT_FALSE(result.timedOut) << "timed out";
     EXPECT_EQ(result.signal, 0) << "ended by a signal; stderr: " << result.err;
     EXPECT_EQ(result.status, row.status) << "stderr: " << result.err;
     if (result.out != row.output)
         ADD_FAILURE() << "standard output differs: " << difference(row.output, result.out)
-                      << "\n  whole output: \"" << escaped(result.out) << '"';
+                      << "\n  whole output: \"" << escapedText(result.out) << '"';
     if (row.errorHas.empty())
         EXPECT_EQ(result.err, "") << "unexpected standard error";
     else
         EXPECT_NE(result.err.find(row.errorHas), std::string::npos)
-            << "standard error lacks \"" << row.errorHas << "\": \"" << escaped(result.err) << '"';
+            << "standard error lacks \"" << row.errorHas << "\": \"" << escapedText(result.err) << '"';
 }
 
 std::string entryPrompts(int numbers)

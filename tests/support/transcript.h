@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/text.h"
 #include "process.h"
 
 struct Transcript {
@@ -36,8 +37,6 @@ struct NamedByRow {
 // the input and where the output differs.
 void checkTranscript(const Transcript& row, RunOptions options = {});
 
-// Text with unprintable bytes escaped, for failure messages.
-std::string escaped(std::string_view text, std::size_t limit = 2000);
 
 // What a list builder prints for an entry of n numbers: the prompt pairs, then the line end.
 std::string entryPrompts(int numbers);

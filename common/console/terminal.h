@@ -1,0 +1,30 @@
+// The terminal on standard input, as the single-key read uses it: one implementation per platform
+// (terminal_posix.cpp, terminal_windows.cpp). It hands over bytes; key.cpp makes keys of them.
+#pragma once
+
+#include <cstddef>
+
+// The terminal in key mode: key presses reach the program as they are pressed, without Enter and
+// without the terminal's own echo (Ctrl-C and Ctrl-Z still work). The terminal's settings are put
+// back by endKeyMode, and on every way out while key mode is on (exit, Ctrl-C, a kill, a hang-up)
+// and around a stop (Ctrl-Z) and continue.
+struct KeyMode {
+    bool on;                   // false: the settings could not be changed; bytes come as typed
+    std::size_t pendingBytes;  // bytes the terminal held already, typed in its line mode
+    int endOfInputKey;         // the byte of the terminal's end-of-input key; -1: none
+};
+KeyMode beginKeyMode();
+
+// Reads what the terminal has within waitMs milliseconds (-1: as long as it takes) into buffer:
+// the count, 0 when nothing came in time, -1 when input has ended.
+long readTerminal(char* buffer, std::size_t size, int waitMs);
+
+// Puts the terminal's settings back. What came in key mode and was not read yet (the rest of a
+// paste, keys typed quickly) is read into buffer first, and its count returned: once the settings
+// are back the terminal would hand it over as one line, without echo.
+std::size_t endKeyMode(char* buffer, std::size_t size);
+
+// Shows bytes typed in key mode on the terminal as its own echo would have shown them: nothing when
+// its echo is off, control characters as ^X where it shows them so. Never on standard output, so a
+// log of standard output is the same whether answers were typed, pasted or piped.
+void showOnTerminal(const char* bytes, std::size_t count);

@@ -1,0 +1,237 @@
+#include "console/terminal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <initializer_list>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "runtime/program.h"
+
+namespace {
+
+constexpr int terminalFd = 0;
+
+// The settings the terminal had before the key was asked for, and whether the key mode is on now
+// and a key read is going on (it is taken up again after a stop).
+termios savedSettings;
+bool handlersInstalled = false;
+volatile std::sig_atomic_t keyModeOn = 0;
+volatile std::sig_atomic_t keyReadGoingOn = 0;
+
+// Changes the terminal's settings. From the background the change is made all the same instead
+// of stopping the program (SIGTTOU), so a restore never leaves it stopped. Safe in a signal
+// handler.
+bool setSettings(const termios& settings)
+{
+    sigset_t ttou, previous;
+    ::sigemptyset(&ttou);
+    ::sigaddset(&ttou, SIGTTOU);
+    ::pthread_sigmask(SIG_BLOCK, &ttou, &previous);
+    int result = 0;
+    while ((result = ::tcsetattr(terminalFd, TCSANOW, &settings)) != 0 && errno == EINTR) {
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return result == 0;
+}
+
+// Puts the saved settings back when the key mode is on. Any number of calls do no harm.
+void restoreTerminal()
+{
+    if (keyModeOn == 0)
+        return;
+    int savedErrno = errno;
+    setSettings(savedSettings);
+    keyModeOn = 0;
+    errno = savedErrno;
+}
+
+// Key by key, without the terminal's echo; Ctrl-C, Ctrl-Z and the other signal keys still work.
+bool enterKeyMode()
+{
+    termios keyMode = savedSettings;
+    keyMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    keyMode.c_cc[VMIN] = 1;
+    keyMode.c_cc[VTIME] = 0;
+    // Marked on before the change, so a signal arriving in between still restores.
+    keyModeOn = 1;
+    int result = 0;
+    while ((result = ::tcsetattr(terminalFd, TCSANOW, &keyMode)) != 0 && errno == EINTR) {
+    }
+    if (result != 0)
+        keyModeOn = 0;
+    return result == 0;
+}
+
+bool inForeground()
+{
+    return ::tcgetpgrp(terminalFd) == ::getpgrp();
+}
+
+// A signal that ends the program: the terminal is put back first, then the signal takes its
+// ordinary course (it is delivered again, with the default action, once the handler returns).
+void restoreAndRedeliver(int signal)
+{
+    restoreTerminal();
+    struct sigaction ordinary {};
+    ordinary.sa_handler = SIG_DFL;
+    ::sigemptyset(&ordinary.sa_mask);
+    ::sigaction(signal, &ordinary, nullptr);
+    ::raise(signal);
+}
+
+void install(int signal, void (*handler)(int))
+{
+    struct sigaction current {};
+    ::sigaction(signal, nullptr, &current);
+    if (current.sa_handler == SIG_IGN)
+        return;  // a program started to ignore it (nohup) goes on ignoring it
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+}
+
+// Ctrl-Z: the terminal gets its own settings back before the program stops, as the shell and
+// whatever runs while the program is stopped expect.
+void stopWithTerminalRestored(int)
+{
+    int savedErrno = errno;
+    restoreTerminal();
+    struct sigaction ordinary {};
+    ordinary.sa_handler = SIG_DFL;
+    ::sigemptyset(&ordinary.sa_mask);
+    ::sigaction(SIGTSTP, &ordinary, nullptr);
+    sigset_t tstp;
+    ::sigemptyset(&tstp);
+    ::sigaddset(&tstp, SIGTSTP);
+    ::pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
+    ::raise(SIGTSTP);
+    // Here the program goes on again (fg or bg).
+    install(SIGTSTP, stopWithTerminalRestored);
+    errno = savedErrno;
+}
+
+// After a stop: when a key is being waited for and the program is in the foreground again, the
+// key mode is taken up again from the settings the terminal has now. In the background nothing is
+// changed; the next read stops the program until it is brought back.
+void resumeKeyMode(int)
+{
+    int savedErrno = errno;
+    if (keyReadGoingOn != 0 && keyModeOn == 0 && inForeground()
+        && ::tcgetattr(terminalFd, &savedSettings) == 0)
+        enterKeyMode();
+    errno = savedErrno;
+}
+
+void installHandlersOnce()
+{
+    if (handlersInstalled)
+        return;
+    handlersInstalled = true;
+    runAtEveryExit(restoreTerminal);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        install(signal, restoreAndRedeliver);
+    install(SIGTSTP, stopWithTerminalRestored);
+    install(SIGCONT, resumeKeyMode);
+}
+
+// The descriptor the echo of typed-ahead bytes is written to: the terminal that standard input
+// is, opened for writing once (standard input itself may be open for reading only).
+int echoFd()
+{
+    static const int fd = [] {
+        const char* name = ::ttyname(terminalFd);
+        return name != nullptr ? ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+    }();
+    return fd;
+}
+
+void writeAll(int fd, const char* bytes, std::size_t count)
+{
+    while (count > 0) {
+        ssize_t written = ::write(fd, bytes, count);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+}
+
+}  // namespace
+
+KeyMode beginKeyMode()
+{
+    installHandlersOnce();
+    // Without the key mode (the settings cannot be changed) bytes are read as they come.
+    bool settingsRead = ::tcgetattr(terminalFd, &savedSettings) == 0;
+    keyReadGoingOn = 1;
+    bool on = settingsRead && enterKeyMode();
+    // What the terminal holds now, lines and a line begun, came before the key mode.
+    int pending = 0;
+    if (!on || ::ioctl(terminalFd, FIONREAD, &pending) != 0 || pending < 0)
+        pending = 0;
+    cc_t endKey = savedSettings.c_cc[VEOF];
+    return {on, static_cast<std::size_t>(pending), on && endKey != _POSIX_VDISABLE ? endKey : -1};
+}
+
+long readTerminal(char* buffer, std::size_t size, int waitMs)
+{
+    for (;;) {
+        pollfd entry{terminalFd, POLLIN, 0};
+        int ready = ::poll(&entry, 1, waitMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0)
+            return 0;
+        if (ready < 0)
+            return -1;
+        ssize_t count = ::read(terminalFd, buffer, size);
+        if (count > 0)
+            return static_cast<long>(count);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        return -1;
+    }
+}
+
+std::size_t endKeyMode(char* buffer, std::size_t size)
+{
+    std::size_t count = 0;
+    for (long read = 0; count < size && (read = readTerminal(buffer + count, size - count, 0)) > 0;)
+        count += static_cast<std::size_t>(read);
+    keyReadGoingOn = 0;
+    restoreTerminal();
+    return count;
+}
+
+void showOnTerminal(const char* bytes, std::size_t count)
+{
+    if ((savedSettings.c_lflag & ECHO) == 0 || echoFd() < 0)
+        return;
+    char shown[256];
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (length + 2 > sizeof shown) {
+            writeAll(echoFd(), shown, length);
+            length = 0;
+        }
+        auto c = static_cast<unsigned char>(bytes[i]);
+        bool control = (c < 0x20 && c != '\n' && c != '\t') || c == 0x7f;
+        if (control && (savedSettings.c_lflag & ECHOCTL) != 0) {
+            shown[length++] = '^';
+            shown[length++] = static_cast<char>(c ^ 0x40);
+        } else {
+            shown[length++] = static_cast<char>(c);
+        }
+    }
+    writeAll(echoFd(), shown, length);
+}

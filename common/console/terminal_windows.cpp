@@ -1,0 +1,101 @@
+#include "console/terminal.h"
+
+#include <algorithm>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+// The console's input records are read as they are: a key press is one record, whatever the
+// console's line and echo modes, so the modes are never changed and there is nothing to restore
+// on any way out. Ctrl-C stays the console's own: it ends the program as usual.
+
+namespace {
+
+constexpr int endOfInputKey = 0x1a;  // Ctrl-Z
+
+bool isModifier(WORD virtualKey)
+{
+    switch (virtualKey) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The next key press, skipping key releases, modifier keys alone and events other than keys.
+// False when the console cannot be read.
+bool nextKeyPress(HANDLE console, KEY_EVENT_RECORD& press)
+{
+    for (;;) {
+        INPUT_RECORD record;
+        DWORD count = 0;
+        if (!::ReadConsoleInputW(console, &record, 1, &count) || count == 0)
+            return false;
+        if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown)
+            continue;
+        if (record.Event.KeyEvent.uChar.UnicodeChar == 0 && isModifier(record.Event.KeyEvent.wVirtualKeyCode))
+            continue;
+        press = record.Event.KeyEvent;
+        return true;
+    }
+}
+
+bool isHighSurrogate(WCHAR unit)
+{
+    return unit >= 0xd800 && unit < 0xdc00;
+}
+
+}  // namespace
+
+KeyMode beginKeyMode()
+{
+    return {true, 0, endOfInputKey};
+}
+
+long readTerminal(char* buffer, std::size_t size, int waitMs)
+{
+    HANDLE console = ::GetStdHandle(STD_INPUT_HANDLE);
+    if (waitMs >= 0 && ::WaitForSingleObject(console, static_cast<DWORD>(waitMs)) != WAIT_OBJECT_0)
+        return 0;
+    KEY_EVENT_RECORD press;
+    if (!nextKeyPress(console, press))
+        return -1;
+    WCHAR units[2] = {press.uChar.UnicodeChar, 0};
+    int length = 1;
+    // A character beyond the basic plane comes as two records, one for each half.
+    if (isHighSurrogate(units[0])) {
+        KEY_EVENT_RECORD second;
+        if (nextKeyPress(console, second))
+            units[length++] = second.uChar.UnicodeChar;
+    }
+    if (units[0] == 0) {
+        // A key without a character (an arrow, a function key) comes as the control sequence a
+        // terminal would send for such a key, which the key read takes as one press.
+        const char sequence[] = "\x1b[~";
+        std::size_t count = std::min(size, sizeof sequence - 1);
+        std::copy(sequence, sequence + count, buffer);
+        return static_cast<long>(count);
+    }
+    int count = ::WideCharToMultiByte(CP_UTF8, 0, units, length, buffer, static_cast<int>(size), nullptr, nullptr);
+    return count > 0 ? count : 0;
+}
+
+std::size_t endKeyMode(char*, std::size_t)
+{
+    // The console's modes were never changed, and what else was typed stays in the console for the
+    // reads that follow, which show it as they take it.
+    return 0;
+}
+
+void showOnTerminal(const char*, std::size_t)
+{
+    // Nothing is ever read ahead of the key here (see endKeyMode), so nothing needs showing.
+}

@@ -1,0 +1,160 @@
+#include "console/text.h"
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length a lead byte announces, and the range its first continuation byte must lie in (which
+// rules out overlong forms, surrogates and values past U+10FFFF). 0: not a lead byte.
+struct Lead {
+    std::size_t length;
+    unsigned char low;
+    unsigned char high;
+};
+
+Lead leadOf(unsigned char byte)
+{
+    if (byte >= 0xC2 && byte <= 0xDF)
+        return {2, 0x80, 0xBF};
+    if (byte == 0xE0)
+        return {3, 0xA0, 0xBF};
+    if (byte == 0xED)
+        return {3, 0x80, 0x9F};
+    if (byte >= 0xE1 && byte <= 0xEF)
+        return {3, 0x80, 0xBF};
+    if (byte == 0xF0)
+        return {4, 0x90, 0xBF};
+    if (byte >= 0xF1 && byte <= 0xF3)
+        return {4, 0x80, 0xBF};
+    if (byte == 0xF4)
+        return {4, 0x80, 0x8F};
+    return {0, 0, 0};
+}
+
+// How many bytes of text, at most `available`, continue the sequence that lead announces.
+std::size_t validBytes(const unsigned char* text, std::size_t available)
+{
+    Lead lead = leadOf(text[0]);
+    std::size_t valid = 1;
+    while (valid < lead.length && valid < available) {
+        unsigned char byte = text[valid];
+        bool fits = valid == 1 ? byte >= lead.low && byte <= lead.high : isContinuation(byte);
+        if (!fits)
+            break;
+        ++valid;
+    }
+    return valid;
+}
+
+std::size_t sequenceLength(const unsigned char* text, std::size_t available)
+{
+    Lead lead = leadOf(text[0]);
+    if (lead.length == 0)
+        return 1;
+    return validBytes(text, available) == lead.length ? lead.length : 1;
+}
+
+}  // namespace
+
+std::size_t characterLength(const char* text)
+{
+    return sequenceLength(reinterpret_cast<const unsigned char*>(text), 4);
+}
+
+std::size_t characterLength(std::string_view text)
+{
+    return text.empty() ? 1 : sequenceLength(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+std::size_t countCharacters(std::string_view text)
+{
+    auto bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++characters)
+        at += sequenceLength(bytes + at, text.size() - at);
+    return characters;
+}
+
+std::size_t wholeCharacterLength(std::string_view text, std::string_view following)
+{
+    if (text.empty() || following.empty())
+        return text.size();
+    // The last character of text begins at most three bytes back, at a byte that does not
+    // continue another.
+    auto bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t start = text.size() - 1;
+    while (start > 0 && text.size() - start < 4 && isContinuation(bytes[start]))
+        --start;
+    std::size_t inText = text.size() - start;
+    Lead lead = leadOf(bytes[start]);
+    if (lead.length <= inText || inText + following.size() < lead.length)
+        return text.size();
+    // That character in full, from its bytes in text and those that followed: cut only if it is
+    // a valid one.
+    unsigned char whole[4] = {};
+    for (std::size_t i = 0; i < lead.length; ++i)
+        whole[i] = static_cast<unsigned char>(i < inText ? bytes[start + i] : following[i - inText]);
+    return validBytes(whole, lead.length) == lead.length ? start : text.size();
+}
+
+ShownByte showByte(unsigned char byte)
+{
+    switch (byte) {
+    case '\\': return {"\\\\"};
+    case '"': return {"\\\""};
+    case '\n': return {"\\n"};
+    case '\r': return {"\\r"};
+    case '\t': return {"\\t"};
+    default:
+        break;
+    }
+    ShownByte shown{};
+    if (byte >= 0x20 && byte < 0x7F)
+        shown.text[0] = static_cast<char>(byte);
+    else
+        std::snprintf(shown.text, sizeof shown.text, "\\x%02X", byte);
+    return shown;
+}
+
+QuotedText quoteText(std::string_view text)
+{
+    QuotedText quoted{};
+    std::size_t length = 0;
+    auto add = [&](const char* part) {
+        for (; *part != '\0'; ++part)
+            quoted.text[length++] = *part;
+    };
+    add("\"");
+    for (std::size_t i = 0; i < text.size() && i < QuotedText::shown; ++i)
+        add(showByte(static_cast<unsigned char>(text[i])).text);
+    if (text.size() > QuotedText::shown)
+        add("...");
+    add("\"");
+    quoted.text[length] = '\0';
+    return quoted;
+}
+
+std::string escapedText(std::string_view text, std::size_t limit)
+{
+    std::string result;
+    for (std::size_t i = 0; i < text.size() && i < limit; ++i)
+        result += showByte(static_cast<unsigned char>(text[i])).text;
+    if (text.size() > limit)
+        result += "...(" + std::to_string(text.size()) + " bytes)";
+    return result;
+}
+
+AddressText addressText(const void* address)
+{
+    AddressText text{};
+    std::snprintf(text.digits, sizeof text.digits, "%0*" PRIXPTR, static_cast<int>(2 * sizeof(void*)),
+        reinterpret_cast<std::uintptr_t>(address));
+    return text;
+}

@@ -1,0 +1,49 @@
+// Text as the programs handle it: UTF-8 characters (never cut in two, reversed whole), bytes shown
+// safely in messages, and addresses written the same way on every platform.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// How many bytes the character starting at text takes: 2 to 4 for a valid UTF-8 sequence, else 1
+// (ASCII, and any byte that does not start a valid sequence counts as a character of its own).
+// text must be zero-terminated or hold the whole sequence: a terminator ends any sequence.
+std::size_t characterLength(const char* text);
+// The same for the first character of text, which need not be zero-terminated (1 when it is empty).
+std::size_t characterLength(std::string_view text);
+
+// How many characters the bytes hold, by the rule of characterLength().
+std::size_t countCharacters(std::string_view text);
+
+// How many bytes of text end on a character boundary, given the bytes that came right after
+// them in the input (at least the three after, where there were as many): when text was cut
+// inside a valid character, the start of that character is left off.
+std::size_t wholeCharacterLength(std::string_view text, std::string_view following);
+
+// One byte as a message shows it: printable ASCII as itself; a backslash, a double quote, LF, CR
+// and tab as \\ \" \n \r \t; any other byte as \xNN.
+struct ShownByte {
+    char text[5];
+};
+ShownByte showByte(unsigned char byte);
+
+// Text as a note quotes it: in double quotes, each byte as showByte() shows it, at most 40 bytes
+// and "..." when there were more. Kept in the record itself, so a note needs no memory even when
+// memory has run out.
+struct QuotedText {
+    static constexpr std::size_t shown = 40;
+    char text[2 + 4 * shown + 3 + 1];
+};
+QuotedText quoteText(std::string_view text);
+
+// Text with each byte as showByte() shows it, at most `limit` bytes of it and then how many there
+// were: for the reports of the tests and the checking tool, which may take memory.
+std::string escapedText(std::string_view text, std::size_t limit = 2000);
+
+// An address as upper-case hexadecimal digits, zero-filled to the width of an address and without
+// a prefix, the same on every platform.
+struct AddressText {
+    char digits[2 * sizeof(void*) + 1];
+};
+AddressText addressText(const void* address);

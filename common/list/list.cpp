@@ -1,0 +1,65 @@
+#include "list/list.h"
+
+#include <cstdio>
+
+#include "console/input.h"
+#include "runtime/program.h"
+
+ListNode* newListNode(int value, ListNode* next)
+{
+    auto* node = new (std::nothrow) ListNode{value, next};
+    if (node == nullptr)
+        exitOutOfMemory();
+    return node;
+}
+
+// Any answer but 0 continues, so 2, 7 or -1 work as 1 does.
+static bool askToContinue()
+{
+    std::printf("Do you wish to continue [1/0]: ");
+    return readInt() != 0;
+}
+
+int buildListAtHead(ListNode*& head)
+{
+    int count = 0;
+    do {
+        std::printf("Enter number: ");
+        int value = readInt();
+        ++count;
+        head = newListNode(value, head);
+    } while (askToContinue());
+    std::printf("\n");
+    return count;
+}
+
+void buildListAtTail(ListNode*& head)
+{
+    // Appending through the tail link keeps each entry's cost the same however long the list is.
+    ListNode* tail = nullptr;
+    do {
+        std::printf("Enter number: ");
+        ListNode* node = newListNode(readInt(), nullptr);
+        if (head == nullptr)
+            head = node;
+        else
+            tail->next = node;
+        tail = node;
+    } while (askToContinue());
+    std::printf("\n");
+}
+
+void buildCountdownList(ListNode*& head)
+{
+    for (int i = 0; i < 10; ++i)
+        head = newListNode(i, head);
+}
+
+void freeList(ListNode*& head)
+{
+    while (head != nullptr) {
+        ListNode* first = head;
+        head = first->next;
+        delete first;
+    }
+}

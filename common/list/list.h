@@ -1,0 +1,28 @@
+// The integer list shared by the list programs: the node, the builders that fill a list from
+// the keyboard or with a fixed countdown, and the release of a whole list.
+#pragma once
+
+#include "runtime/node_pool.h"
+
+struct ListNode {
+    int value;
+    ListNode* next;
+    NODES_FROM_POOL  // new and delete take nodes from the node pool (runtime/node_pool.h)
+};
+
+// Allocates one node; ends the program with a message and status 2 when memory has run out.
+ListNode* newListNode(int value, ListNode* next);
+
+// Asks for numbers until the answer to the continuation question is 0; each number becomes the
+// new first node. Returns how many numbers were entered.
+int buildListAtHead(ListNode*& head);
+
+// The same dialogue, appending each number at the end through a tail link (entry order). The
+// list is empty on entry.
+void buildListAtTail(ListNode*& head);
+
+// Ten nodes, 9 down to 0 from the first node, without any dialogue.
+void buildCountdownList(ListNode*& head);
+
+// Releases every node from the first to the last; the head is empty afterwards.
+void freeList(ListNode*& head);
