@@ -9,14 +9,11 @@
 
 #include "harness.h"
 #include "console/input.h"
+#include "console/text.h"
 #include "console/input_buffer.h"
 #include "console/key.h"
 
 namespace {
-
-// How far into a token the layer looks for inf or nan(...). A nan(...) whose closing bracket
-// lies past it is read as nan alone, the brackets left for the next read.
-constexpr std::size_t numberWindow = 64;
 
 bool isBlankChar(char c)
 {
@@ -68,7 +65,7 @@ bool startsWithWord(std::string_view text, const char* word)
 
 // The length of the number literal at the start of text, 0 when there is none: an optional
 // minus, digits with an optional point (at least one digit on either side), an optional complete
-// exponent; with words, also inf, infinity, nan and nan(letters digits underscores).
+// exponent; with words, also inf, infinity and nan (what follows nan, brackets included, is left).
 std::size_t literalLength(std::string_view text, bool words, bool& isWord)
 {
     std::size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
@@ -80,18 +77,8 @@ std::size_t literalLength(std::string_view text, bool words, bool& isWord)
             return at + 8;
         if (startsWithWord(tail, "inf"))
             return at + 3;
-        if (startsWithWord(tail, "nan")) {
-            std::size_t close = at + 3;
-            if (close < text.size() && text[close] == '(') {
-                std::size_t inside = close + 1;
-                while (inside < text.size()
-                    && (std::isalnum(static_cast<unsigned char>(text[inside])) || text[inside] == '_'))
-                    ++inside;
-                if (inside < text.size() && inside < numberWindow && text[inside] == ')')
-                    return inside + 1;
-            }
+        if (startsWithWord(tail, "nan"))
             return at + 3;
-        }
         isWord = false;
     }
     std::size_t whole = digitsAt(text, at);
@@ -115,25 +102,16 @@ std::size_t literalLength(std::string_view text, bool words, bool& isWord)
     return at;
 }
 
-bool mantissaHasNonZero(std::string_view literal)
-{
-    for (char c : literal) {
-        if (c == 'e' || c == 'E')
-            return false;
-        if (c >= '1' && c <= '9')
-            return true;
-    }
-    return false;
-}
-
 enum class Parsed { number, malformed, outOfRange };
 
-// The floating-point number at the start of the rest, taken when it is read.
+// The floating-point number at the start of the rest, taken when it is read. A plus sign may stand
+// before it as a minus may; a value too small for the type is read as the C library reads it (0 or
+// the nearest subnormal), one too large is out of range.
 template <typename Number>
 Parsed numberAhead(Reference& reference, bool words, Number& value)
 {
     std::string_view rest = reference.rest;
-    std::size_t start = rest.size() >= 2 && rest[0] == '+' && (isDigitChar(rest[1]) || rest[1] == '.') ? 1 : 0;
+    std::size_t start = rest.size() >= 2 && rest[0] == '+' && rest[1] != '+' && rest[1] != '-' ? 1 : 0;
     bool isWord = false;
     std::size_t length = literalLength(rest.substr(start), words, isWord);
     if (length == 0)
@@ -143,7 +121,7 @@ Parsed numberAhead(Reference& reference, bool words, Number& value)
         value = std::strtof(literal.c_str(), nullptr);
     else
         value = std::strtod(literal.c_str(), nullptr);
-    if (!isWord && (std::isinf(value) || (value == 0 && mantissaHasNonZero(literal))))
+    if (!isWord && std::isinf(value))
         return Parsed::outOfRange;
     reference.rest.remove_prefix(start + length);
     return Parsed::number;
@@ -285,22 +263,63 @@ void readReal(Reference& reference, Outcome& outcome)
     }
 }
 
+// How many bytes the key at the start of text takes: after an Escape, ESC [ with parameter bytes
+// and a final byte (or ESC [ [ and a letter), ESC O and a byte, or ESC and any one byte; after a
+// byte from 0xC0 up, as many continuation bytes as it announces; else one byte. At most 32.
+std::size_t keyBytes(std::string_view text)
+{
+    auto byte = [&](std::size_t at) { return at < text.size() && at < 32 ? static_cast<unsigned char>(text[at]) : -1; };
+    unsigned first = static_cast<unsigned char>(text[0]);
+    std::size_t length = 1;
+    if (first == 0x1b) {
+        while (byte(length) == 0x1b)
+            ++length;
+        int next = byte(length);
+        if (next == -1)
+            return length;
+        ++length;
+        if (next == 'O') {
+            length += byte(length) == -1 ? 0 : 1;
+        } else if (next == '[' && byte(length) == '[') {  // the Linux console's F1 to F5
+            ++length;
+            length += byte(length) == -1 ? 0 : 1;
+        } else if (next == '[') {
+            while (byte(length) >= 0x20 && byte(length) <= 0x3f)
+                ++length;
+            length += byte(length) == -1 ? 0 : 1;
+        }
+        return length;
+    }
+    if (first >= 0xc0) {
+        std::size_t following = first >= 0xf0 ? 3 : first >= 0xe0 ? 2 : 1;
+        while (following-- > 0 && byte(length) != -1 && (byte(length) & 0xC0) == 0x80)
+            ++length;
+    }
+    return length;
+}
+
 void readKey(Reference& reference, Outcome& outcome)
 {
-    for (;;) {
-        if (reference.rest.empty()) {
-            outcome.ended = true;
-            return;
-        }
-        char c = reference.rest[0];
+    // What is left of the line an earlier answer was typed on belongs to that answer.
+    if (!reference.lineStart) {
+        std::size_t lineEnd = reference.rest.find('\n');
+        std::string_view rest = reference.rest.substr(0, lineEnd);
+        if (rest.find_first_not_of(" \t\n\r\v\f") != std::string_view::npos)
+            ++reference.notes;
+        dropLine(reference);
+    }
+    while (!reference.rest.empty() && (reference.rest[0] == '\n' || reference.rest[0] == '\r'))
         reference.rest.remove_prefix(1);
-        if (c == '\n' || c == '\r')
-            continue;
-        outcome.text = std::string(1, c);
-        if (c >= 0x20 && c < 0x7f)
-            outcome.echo = outcome.text;
+    if (reference.rest.empty()) {
+        outcome.ended = true;
         return;
     }
+    std::size_t length = keyBytes(reference.rest);
+    char c = length == 1 ? reference.rest[0] : '\0';
+    reference.rest.remove_prefix(length);
+    outcome.text = std::string(1, c);
+    if (c >= 0x20 && c < 0x7f)
+        outcome.echo = outcome.text;
 }
 
 bool sameFloat(double expected, double actual)
@@ -388,6 +407,7 @@ const char* readName(Read kind)
 Outcome referenceRead(Reference& reference, const ReadRequest& request)
 {
     Outcome outcome;
+    std::string_view before = reference.rest;
     switch (request.kind) {
     case Read::integer:
         readInteger(reference, outcome);
@@ -419,6 +439,12 @@ Outcome referenceRead(Reference& reference, const ReadRequest& request)
         dropLine(reference);
         break;
     }
+    // After a key, or a byte that ends a line, the next key read starts afresh.
+    std::size_t taken = before.size() - reference.rest.size();
+    if (request.kind == Read::key && !outcome.ended)
+        reference.lineStart = true;
+    else if (taken > 0)
+        reference.lineStart = before[taken - 1] == '\n';
     return outcome;
 }
 

@@ -16,6 +16,7 @@ enum class Read { integer, word, line, character, floats, real, key, discard };
 struct Reference {
     std::string_view rest;  // what is still unread
     int notes = 0;          // notes the rules call for so far
+    bool lineStart = true;  // the last byte taken ended a line (or a key was taken, or nothing)
 };
 
 // One read's outcome, in a form both sides can fill and compare.

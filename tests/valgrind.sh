@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# valgrind memcheck over the release build's programs: every row of the transcript tables runs
+# valgrind memcheck over the release build's programs, built by the memcheck preset with the node
+# pool off so that memcheck sees every node as an allocation of its own: every row of the transcript tables runs
 # under memcheck (the tests' own build drives the release programs through valgrind, as the Windows
 # pass drives the .exe programs through Wine), so every dialogue the tables know is checked for
 # invalid reads and writes, uninitialised values and lost blocks, apart from those
@@ -8,15 +9,15 @@
 # run without the suppressions: a node that dequeue or delete fails to release is a finding.
 #
 # Usage: tests/valgrind.sh        Needs valgrind and what the test preset needs (libgtest-dev).
-# VALGRIND_BUILD_DIR chooses the programs' build folder (default build, the default preset's; it
-# is built first if needed); the tests are built in build-valgrind. Exits non-zero on any finding.
+# The programs are built in build-memcheck (the memcheck preset) and the tests in build-valgrind.
+# Exits non-zero on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-build=${VALGRIND_BUILD_DIR:-build}
-[ -f "$build/CMakeCache.txt" ] || cmake --preset default -B "$build" >/dev/null
-cmake --build "$build" >/dev/null
+build=build-memcheck
+cmake --preset memcheck >/dev/null
+cmake --build --preset memcheck >/dev/null
 programs=$(cd "$build/bin" && pwd)
 
 memcheck=(valgrind --quiet --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect,possible

@@ -32,20 +32,21 @@ bool continuesRealOrWord(int c)
 bool roundsToZero(std::string_view number)
 {
     std::size_t at = number.starts_with('-') ? 1 : 0;
-    long long before = 0;  // significant digits before the point
+    long long before = 0;  // digits before the point, from the first significant one
     long long zeros = 0;   // zeros after the point before the first significant digit
     bool point = false;
     bool significant = false;
     for (; at < number.size() && (isDigit(number[at]) || number[at] == '.'); ++at) {
         char c = number[at];
-        if (c == '.')
+        if (c == '.') {
             point = true;
-        else if (!point && (before > 0 || c != '0'))
+            continue;
+        }
+        significant = significant || c != '0';
+        if (!point && significant)
             ++before;
-        else if (point && before == 0 && !significant && c == '0')
+        else if (point && !significant)
             ++zeros;
-        else
-            significant = true;
     }
     long long magnitude = before > 0 ? before - 1 : -(zeros + 1);
     long long exponent = 0;
