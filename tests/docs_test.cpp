@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "program_facts.h"
 #include "program_paths.h"
 #include "transcript.h"
 
@@ -460,6 +461,7 @@ TEST(Docs, EveryPageIsForABuiltProgram)
 // The README's table of programs: one row per program, "| `name` | what it shows | session |".
 struct ReadmeRow {
     std::string program;
+    std::string shows;
     std::string session;
 };
 
@@ -487,7 +489,7 @@ std::vector<ReadmeRow> readmeRows()
         std::vector<std::string> cells = tableCells(line);
         if (cells.size() < 4 || cells[1].size() < 3)
             continue;
-        rows.push_back({cells[1].substr(1, cells[1].size() - 2), cells[3]});
+        rows.push_back({cells[1].substr(1, cells[1].size() - 2), cells[2], cells[3]});
     }
     return rows;
 }
@@ -554,6 +556,37 @@ TEST_P(ReadmeSession, ShowsWhatTheProgramDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Docs, ReadmeSession, testing::ValuesIn(builtPrograms()), ProgramName());
+
+class Facts : public testing::TestWithParam<ProgramFacts> {};
+
+// What a program teaches is said once, in add_program (the CMakeLists.txt of its folder): its
+// --help starts with that sentence, and the README's table and the NAME line of its manual page
+// say the same words, starting small and without the full stop.
+TEST_P(Facts, ReadmeManualAndHelpSayTheDescription)
+{
+    const ProgramFacts& facts = GetParam();
+    std::string phrase = facts.description;
+    phrase[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(phrase[0])));
+    ASSERT_TRUE(phrase.ends_with('.')) << "the description is a sentence: " << facts.description;
+    phrase.pop_back();
+
+    std::vector<ReadmeRow> rows = readmeRows();
+    auto row = std::find_if(rows.begin(), rows.end(), [&](const ReadmeRow& r) { return r.program == facts.name; });
+    ASSERT_NE(row, rows.end()) << "README's table of programs has no row for " << facts.name;
+    EXPECT_EQ(row->shows, phrase) << "README's row for " << facts.name;
+
+    Manual manual = readManual(manualFolder / (facts.name + ".1"));
+    EXPECT_EQ(manual.nameLine, facts.name + " \\- " + phrase) << "NAME line of " << facts.name << "(1)";
+
+    RunOptions help;
+    help.arguments = {"--help"};
+    RunResult result = runProgram(facts.name, "", help);
+    std::string secondLine = result.out.substr(result.out.find('\n') + 1);
+    EXPECT_TRUE(secondLine.starts_with(facts.description + "\n")) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Docs, Facts, testing::ValuesIn(programFacts),
+    [](const testing::TestParamInfo<ProgramFacts>& info) { return info.param.name; });
 
 // The README's pictures: in the section "## Pictures of the structures", each code block that
 // begins with "$ printf '...' | program --draw" shows what the program prints; a line "..." stands

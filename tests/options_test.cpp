@@ -14,7 +14,7 @@
 namespace {
 
 const std::string listringHelp = "Usage: listring [--draw] [--dot=FILE]\n"
-                                 "Closes an entered linked list into a ring and walks one turn of it.\n"
+                                 "Closes an entered list into a ring and walks one turn.\n"
                                  "\n"
                                  "Options:\n"
                                  "  --draw       draw pictures of the structure as it changes:\n"
@@ -24,7 +24,7 @@ const std::string listringHelp = "Usage: listring [--draw] [--dot=FILE]\n"
                                  "  --version    show the version and end\n";
 
 const std::string cubevalueHelp = "Usage: cubevalue\n"
-                                  "Passes a value to a function by value and stores the result it returns.\n"
+                                  "Passes a value to a function by value.\n"
                                   "\n"
                                   "Options:\n"
                                   "  --help       show this help and end\n"

@@ -449,22 +449,7 @@ head
 
 )"},
     // ---- The tree and its ring ----
-    {"tree_with_equal_values", [] {
-         auto nodes = treeOf({5, 3, 8, 3, 9, 7, 5});
-         drawTree("root", first(nodes));
-     }, R"(
-root
-|
-v
-5
-|-- left:  8
-|   |-- left:  9
-|   `-- right: 7
-`-- right: 3
-    |-- left:  5
-    `-- right: 3
-
-)"},
+    // The tree with equal values, as treering draws it, is in the programs' picture transcripts.
     {"empty_tree", [] {
          drawTree("root", static_cast<const TreeNode*>(nullptr));
      }, R"(
