@@ -139,9 +139,9 @@ void runSize(std::FILE* out, std::size_t count)
         drawQueue(&queue[0], &queue[count - 1], values);
     }));
     Drawn run = measure(enqueueAll);
-    drawAsText(false);
+    setPictures({});
     Drawn off = measure(enqueueAll);
-    drawAsText(true);
+    setPictures({.text = true});
     std::fprintf(out, "%-34s %8zu   %7.3f s drawn, %7.3f s not drawn, %5.1f MB of pictures\n",
         "queue, a picture after each step", count, run.seconds, off.seconds, static_cast<double>(run.bytes) / 1e6);
 
@@ -157,9 +157,9 @@ void runSize(std::FILE* out, std::size_t count)
     };
     run = measure(insertAll);
     report(out, "register, the last picture", count, measure([&] { drawRegister("head", &records[count - 1]); }));
-    drawAsText(false);
+    setPictures({});
     off = measure(insertAll);
-    drawAsText(true);
+    setPictures({.text = true});
     std::fprintf(out, "%-34s %8zu   %7.3f s drawn, %7.3f s not drawn, %5.1f MB of pictures\n",
         "register, a picture after each step", count, run.seconds, off.seconds, static_cast<double>(run.bytes) / 1e6);
 }
@@ -180,7 +180,7 @@ int main()
     ::close(file);
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    drawAsText(true);
+    setPictures({.text = true});
     std::fprintf(out, "%-34s %8s %6s %7s %13s\n", "structure", "nodes", "lines", "bytes", "time");
     for (std::size_t count : {10000u, 100000u, 1000000u})
         runSize(out, count);

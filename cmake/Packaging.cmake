@@ -2,13 +2,11 @@
 # programs in /usr/bin and their manual pages, with the shared libraries they need computed from
 # the built programs by dpkg-shlibdeps (from dpkg-dev), and the copyright file and changelog in
 # /usr/share/doc/listlessons.
-set(LISTLESSONS_PACKAGE_CONTACT "List Lessons maintainers <maintainers@users.noreply.c-seed-20655aa2.example>"
-    CACHE STRING "The maintainer named in the packages")
 
 set(CPACK_PACKAGE_NAME listlessons)
 set(CPACK_PACKAGE_VENDOR "List Lessons")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT ${LISTLESSONS_PACKAGE_CONTACT})
+set(CPACK_PACKAGE_CONTACT ${LISTLESSONS_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # The long description, in lines that fit a terminal: the Debian package shows it as it is.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
@@ -40,7 +38,9 @@ set(CPACK_GENERATOR DEB)
 # package's documentation folder; the changelog compressed as Debian expects, by gzip -9 -n so
 # that the same text gives the same bytes (uncompressed where gzip is missing).
 set(packageDocDir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_PACKAGE_NAME})
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright DESTINATION ${packageDocDir})
+# The copyright file names the project's contact (LISTLESSONS_CONTACT, the top CMakeLists.txt).
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in debian/copyright @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright DESTINATION ${packageDocDir})
 set(changelog ${CMAKE_CURRENT_LIST_DIR}/debian/changelog)
 find_program(GZIP_PROGRAM gzip)
 if(GZIP_PROGRAM)

@@ -275,24 +275,36 @@ std::string readExample(const std::vector<std::string>& block, Example& example)
 struct Manual {
     std::vector<std::string> sections;   // the .SH headings in order
     std::string nameLine;                // the line after .SH NAME
+    std::string reportingBugs;           // the text of REPORTING BUGS, its lines joined by blanks
     std::vector<std::string> options;    // the options the OPTIONS section describes ("--dot")
     std::vector<Example> examples;
     std::vector<std::string> problems;   // examples that could not be read, with their lines
 };
 
 // The option a .TP tag line describes, as a command line names it: ".BI \-\-dot= file" is
-// "--dot".
+// "--dot", ".BR \-\-color [ =\fIwhen\fR ]" is "--color".
 std::string taggedOption(std::string tag)
 {
     tag.erase(0, std::min(tag.find(' '), tag.size()));
     std::string option;
-    for (std::size_t at = 0; at < tag.size() && tag[at] != '='; ++at) {
+    for (std::size_t at = 0; at < tag.size() && tag[at] != '=' && tag[at] != '['; ++at) {
         if (tag.compare(at, 2, "\\-") == 0)
             option += '-', ++at;
         else if (tag[at] != ' ' && tag[at] != '"')
             option += tag[at];
     }
     return option;
+}
+
+// What a manual page's REPORTING BUGS says: where faults go, as the build sets it (the top
+// CMakeLists.txt), with roff's minus signs for the hyphens of the address.
+std::string reportFaultsTo()
+{
+    std::string contact = COLLECTION_CONTACT;
+    std::string roff;
+    for (char c : contact)
+        roff += c == '-' ? std::string("\\-") : std::string(1, c);
+    return "Report a fault to " + roff + ".";
 }
 
 Manual readManual(const fs::path& page)
@@ -310,8 +322,13 @@ Manual readManual(const fs::path& page)
                 manual.nameLine = lines[i + 1];
             continue;
         }
-        if (heading == "OPTIONS" && line == ".TP" && i + 1 < lines.size())
-            manual.options.push_back(taggedOption(lines[i + 1]));
+        if (heading == "OPTIONS" && line == ".TP" && i + 1 < lines.size()) {
+            std::string option = taggedOption(lines[i + 1]);
+            if (manual.options.empty() || manual.options.back() != option)
+                manual.options.push_back(option);
+        }
+        if (heading == "REPORTING BUGS")
+            manual.reportingBugs += (manual.reportingBugs.empty() ? "" : " ") + line;
         if (heading != "EXAMPLES" || line != ".EX")
             continue;
         Example example;
@@ -411,7 +428,7 @@ TEST_P(ManualPage, ShowsWhatTheProgramDoes)
     ASSERT_TRUE(fs::exists(page)) << "no manual page " << page;
     Manual manual = readManual(page);
     const std::vector<std::string> expected = {
-        "NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES", "SEE ALSO"};
+        "NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES", "REPORTING BUGS", "SEE ALSO"};
     EXPECT_EQ(manual.sections, expected) << "the sections of " << page;
     EXPECT_TRUE(startsWith(manual.nameLine, program + " \\- ")) << "NAME line: " << manual.nameLine;
     EXPECT_FALSE(manual.examples.empty() && manual.problems.empty()) << page << " shows no example";
@@ -425,10 +442,14 @@ TEST_P(ManualPage, ShowsWhatTheProgramDoes)
     RunResult result = runProgram(program, "", help);
     std::vector<std::string> helpOptions;
     std::stringstream lines(result.out);
-    for (std::string line; std::getline(lines, line);)
-        if (startsWith(line, "  --"))
-            helpOptions.push_back(line.substr(2, line.find_first_of(" =", 2) - 2));
+    for (std::string line; std::getline(lines, line);) {
+        std::string option = startsWith(line, "  --") ? line.substr(2, line.find_first_of(" =[", 2) - 2) : "";
+        if (!option.empty() && (helpOptions.empty() || helpOptions.back() != option))
+            helpOptions.push_back(option);
+    }
     EXPECT_EQ(manual.options, helpOptions) << "the OPTIONS section of " << page << " and " << program << " --help";
+    EXPECT_EQ(manual.reportingBugs, reportFaultsTo()) << "REPORTING BUGS of " << page;
+    EXPECT_NE(result.out.find("Report a fault to " COLLECTION_CONTACT ".\n"), std::string::npos) << program << " --help";
     bool draws = std::count(helpOptions.begin(), helpOptions.end(), "--draw") > 0;
     bool drawnExample = std::any_of(manual.examples.begin(), manual.examples.end(), [](const Example& example) {
         return std::count(example.arguments.begin(), example.arguments.end(), "--draw") > 0;
@@ -445,6 +466,7 @@ TEST(Docs, InputRulesPageShowsRealSessions)
     Manual manual = readManual(page);
     EXPECT_FALSE(manual.examples.empty());
     checkExamples(manual, page.filename().string());
+    EXPECT_EQ(manual.reportingBugs, reportFaultsTo()) << "REPORTING BUGS of " << page;
 }
 
 // A page or a README row for a program that the build does not make has drifted as surely as a
@@ -557,6 +579,11 @@ TEST_P(ReadmeSession, ShowsWhatTheProgramDoes)
 
 INSTANTIATE_TEST_SUITE_P(Docs, ReadmeSession, testing::ValuesIn(builtPrograms()), ProgramName());
 
+void PrintTo(const ProgramFacts& facts, std::ostream* out)
+{
+    *out << facts.name;
+}
+
 class Facts : public testing::TestWithParam<ProgramFacts> {};
 
 // What a program teaches is said once, in add_program (the CMakeLists.txt of its folder): its
@@ -581,8 +608,7 @@ TEST_P(Facts, ReadmeManualAndHelpSayTheDescription)
     RunOptions help;
     help.arguments = {"--help"};
     RunResult result = runProgram(facts.name, "", help);
-    std::string secondLine = result.out.substr(result.out.find('\n') + 1);
-    EXPECT_TRUE(secondLine.starts_with(facts.description + "\n")) << result.out;
+    EXPECT_NE(result.out.find("\n" + facts.description + "\n"), std::string::npos) << result.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Docs, Facts, testing::ValuesIn(programFacts),

@@ -13,22 +13,46 @@
 
 namespace {
 
-const std::string listringHelp = "Usage: listring [--draw] [--dot=FILE]\n"
-                                 "Closes an entered list into a ring and walks one turn.\n"
-                                 "\n"
-                                 "Options:\n"
-                                 "  --draw       draw pictures of the structure as it changes:\n"
-                                 "               the list, then the ring\n"
-                                 "  --dot=FILE   write the same pictures into FILE as Graphviz (DOT) graphs\n"
-                                 "  --help       show this help and end\n"
-                                 "  --version    show the version and end\n";
+const std::string exitAndMore(const std::string& program)
+{
+    return "\nExit status: 0 at a normal end; 1 when input ended or could not be read, or when\n"
+           "output could not be written; 2 when memory ran out; 64 when the command line is not\n"
+           "understood.\n"
+           "\nMore: man " + program + ", and man listlessons-input for the input rules.\n"
+           "Report a fault to " COLLECTION_CONTACT ".\n";
+}
 
-const std::string cubevalueHelp = "Usage: cubevalue\n"
-                                  "Passes a value to a function by value.\n"
-                                  "\n"
-                                  "Options:\n"
-                                  "  --help       show this help and end\n"
-                                  "  --version    show the version and end\n";
+const std::string readsAnswers = "It writes on standard output and reads any answers from standard input, typed or\n"
+                                 "piped; notes about input it cannot use go to standard error.\n\n";
+
+const std::string listringHelp = "Usage: listring [--draw[=steps]] [--step] [--color[=WHEN]] [--dot=FILE]\n"
+                                 "       listring --help | --version\n"
+                                 "Closes an entered list into a ring and walks one turn.\n\n" + readsAnswers
+    + "Options:\n"
+      "  --draw         draw pictures of the structure at the key moments:\n"
+      "                 the list, then the ring\n"
+      "  --draw=steps   draw after every step that changes the structure\n"
+      "  --step         after each picture wait for Enter at the terminal (q, Enter: go on)\n"
+      "  --color[=WHEN] mark what changed in colour: always, never, or auto (at a terminal,\n"
+      "                 unless NO_COLOR is set); --color alone is always\n"
+      "  --dot=FILE     write the same pictures into FILE as Graphviz (DOT) graphs\n"
+      "  --help         show this help and end\n"
+      "  --version      show the version and end\n" + exitAndMore("listring");
+
+const std::string cubevalueHelp = "Usage: cubevalue [--help | --version]\n"
+                                  "Passes a value to a function by value.\n\n" + readsAnswers
+    + "Options:\n"
+      "  --help         show this help and end\n"
+      "  --version      show the version and end\n" + exitAndMore("cubevalue");
+
+std::string versionOf(const std::string& program)
+{
+    return program + " (List Lessons) " COLLECTION_VERSION "\n"
+        "Copyright (C) 2026 List Lessons maintainers.\n"
+        "License MIT: <https://opensource.org/licenses/MIT>.\n"
+        "This is free software: you are free to change and redistribute it.\n"
+        "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 // listring with a list of one node, without and with its two pictures.
 const std::string oneNode = "1\n0\n";
@@ -98,16 +122,25 @@ const OptionCase optionCases[] = {
     {"end_of_options_alone", "listring", {"--"}, oneNode, listringDialogue, 0, ""},
     {"help", "listring", {"--help"}, oneNode, listringHelp, 0, ""},
     {"help_before_anything_else_wins", "listring", {"--help", "--bogus", "file"}, "", listringHelp, 0, ""},
-    {"version", "listring", {"--version"}, "", "listring (List Lessons) " COLLECTION_VERSION "\n", 0, ""},
+    {"version", "listring", {"--version"}, "", versionOf("listring"), 0, ""},
     {"help_without_pictures", "cubevalue", {"--help"}, "", cubevalueHelp, 0, ""},
-    {"version_without_pictures", "cubevalue", {"--version"}, "", "cubevalue (List Lessons) " COLLECTION_VERSION "\n", 0,
-        ""},
+    {"version_without_pictures", "cubevalue", {"--version"}, "", versionOf("cubevalue"), 0, ""},
     {"no_arguments_without_pictures", "cubevalue", {}, "", cubevalueDialogue, 0, ""},
     // Not understood: one line on standard error, nothing on standard output, status 64, and the
     // dialogue never starts.
     {"unknown_option", "listring", {"--frobnicate"}, oneNode, "", 64, tryHelp("listring", "unknown option '--frobnicate'")},
     {"short_option", "listring", {"-h"}, "", "", 64, tryHelp("listring", "unknown option '-h'")},
-    {"option_given_a_value", "listring", {"--draw=yes"}, "", "", 64, tryHelp("listring", "unknown option '--draw=yes'")},
+    // An option given a value it does not take says which values it takes.
+    {"draw_given_a_value", "listring", {"--draw=yes"}, "", "", 64,
+        "listring: --draw takes only the value 'steps', not 'yes'. Try 'listring --help'.\n"},
+    {"color_given_a_value", "listring", {"--color=sometimes"}, "", "", 64,
+        "listring: --color takes always, never or auto, not 'sometimes'. Try 'listring --help'.\n"},
+    {"help_given_a_value", "listring", {"--help=yes"}, "", "", 64,
+        "listring: --help takes no value, not 'yes'. Try 'listring --help'.\n"},
+    {"step_given_a_value", "listring", {"--step=2"}, "", "", 64,
+        "listring: --step takes no value, not '2'. Try 'listring --help'.\n"},
+    // --step without a terminal never pauses; --color=never marks in words alone.
+    {"step_without_a_terminal", "listring", {"--draw", "--step", "--color=never"}, oneNode, listringDrawn, 0, ""},
     {"operand", "listring", {"answers.txt"}, "", "", 64, tryHelp("listring", "unexpected argument 'answers.txt'")},
     {"operand_after_an_option", "listring", {"--draw", "x"}, "", "", 64, tryHelp("listring", "unexpected argument 'x'")},
     {"dash_alone", "listring", {"-"}, "", "", 64, tryHelp("listring", "unexpected argument '-'")},
@@ -121,6 +154,7 @@ const OptionCase optionCases[] = {
     {"draw_where_nothing_is_drawn", "cubevalue", {"--draw"}, "", "", 64, tryHelp("cubevalue", "unknown option '--draw'")},
     {"dot_where_nothing_is_drawn", "cubevalue", {"--dot=pictures.dot"}, "", "", 64,
         tryHelp("cubevalue", "unknown option '--dot=pictures.dot'")},
+    {"step_where_nothing_is_drawn", "cubevalue", {"--step"}, "", "", 64, tryHelp("cubevalue", "unknown option '--step'")},
 };
 
 class CommandLine : public testing::TestWithParam<OptionCase> {};

@@ -104,22 +104,32 @@ std::size_t wholeCharacterLength(std::string_view text, std::string_view followi
     return validBytes(whole, lead.length) == lead.length ? start : text.size();
 }
 
-ShownByte showByte(unsigned char byte)
+ShownCharacter showCharacter(std::string_view text)
 {
+    auto byte = static_cast<unsigned char>(text[0]);
     switch (byte) {
-    case '\\': return {"\\\\"};
-    case '"': return {"\\\""};
-    case '\n': return {"\\n"};
-    case '\r': return {"\\r"};
-    case '\t': return {"\\t"};
+    case '\\': return {"\\\\", 1};
+    case '"': return {"\\\"", 1};
+    case '\n': return {"\\n", 1};
+    case '\r': return {"\\r", 1};
+    case '\t': return {"\\t", 1};
     default:
         break;
     }
-    ShownByte shown{};
-    if (byte >= 0x20 && byte < 0x7F)
+    ShownCharacter shown{};
+    shown.length = 1;
+    std::size_t length = characterLength(text);
+    // U+0080 to U+009F are control characters, written C2 80 to C2 9F.
+    bool control = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0;
+    if (length > 1 && !control) {
+        for (std::size_t i = 0; i < length; ++i)
+            shown.text[i] = text[i];
+        shown.length = length;
+    } else if (byte >= 0x20 && byte < 0x7F) {
         shown.text[0] = static_cast<char>(byte);
-    else
+    } else {
         std::snprintf(shown.text, sizeof shown.text, "\\x%02X", byte);
+    }
     return shown;
 }
 
@@ -132,9 +142,15 @@ QuotedText quoteText(std::string_view text)
             quoted.text[length++] = *part;
     };
     add("\"");
-    for (std::size_t i = 0; i < text.size() && i < QuotedText::shown; ++i)
-        add(showByte(static_cast<unsigned char>(text[i])).text);
-    if (text.size() > QuotedText::shown)
+    std::size_t at = 0;
+    for (; at < text.size(); ) {
+        ShownCharacter shown = showCharacter(text.substr(at));
+        if (at + shown.length > QuotedText::shown)
+            break;
+        add(shown.text);
+        at += shown.length;
+    }
+    if (at < text.size())
         add("...");
     add("\"");
     quoted.text[length] = '\0';
@@ -144,9 +160,13 @@ QuotedText quoteText(std::string_view text)
 std::string escapedText(std::string_view text, std::size_t limit)
 {
     std::string result;
-    for (std::size_t i = 0; i < text.size() && i < limit; ++i)
-        result += showByte(static_cast<unsigned char>(text[i])).text;
-    if (text.size() > limit)
+    std::size_t at = 0;
+    while (at < text.size() && at < limit) {
+        ShownCharacter shown = showCharacter(text.substr(at));
+        result += shown.text;
+        at += shown.length;
+    }
+    if (at < text.size())
         result += "...(" + std::to_string(text.size()) + " bytes)";
     return result;
 }

@@ -21,24 +21,28 @@ std::size_t countCharacters(std::string_view text);
 // inside a valid character, the start of that character is left off.
 std::size_t wholeCharacterLength(std::string_view text, std::string_view following);
 
-// One byte as a message shows it: printable ASCII as itself; a backslash, a double quote, LF, CR
-// and tab as \\ \" \n \r \t; any other byte as \xNN.
-struct ShownByte {
+// The first character of text as a message shows it, and how many bytes of text it stands for:
+// printable ASCII and whole UTF-8 characters (é, 日) as they are; a backslash, a double quote, LF,
+// CR and tab as \\ \" \n \r \t; any other byte (a control character, one of a broken UTF-8
+// sequence) as \xNN, so a message never carries what a terminal would act on.
+struct ShownCharacter {
     char text[5];
+    std::size_t length;
 };
-ShownByte showByte(unsigned char byte);
+ShownCharacter showCharacter(std::string_view text);
 
-// Text as a note quotes it: in double quotes, each byte as showByte() shows it, at most 40 bytes
-// and "..." when there were more. Kept in the record itself, so a note needs no memory even when
-// memory has run out.
+// Text as a note quotes it: in double quotes, each character as showCharacter() shows it, at most
+// 40 bytes of text and "..." when there were more. Kept in the record itself, so a note needs no
+// memory even when memory has run out.
 struct QuotedText {
     static constexpr std::size_t shown = 40;
     char text[2 + 4 * shown + 3 + 1];
 };
 QuotedText quoteText(std::string_view text);
 
-// Text with each byte as showByte() shows it, at most `limit` bytes of it and then how many there
-// were: for the reports of the tests and the checking tool, which may take memory.
+// Text with each character as showCharacter() shows it, at most `limit` bytes of it and then how
+// many there were: for names in messages, and the reports of the tests and the checking tool,
+// which may take memory.
 std::string escapedText(std::string_view text, std::size_t limit = 2000);
 
 // An address as upper-case hexadecimal digits, zero-filled to the width of an address and without

@@ -17,24 +17,32 @@
 #error "COLLECTION_VERSION is set by common/CMakeLists.txt from the project's version"
 #endif
 
+#ifndef COLLECTION_BUG_REPORTS
+#error "COLLECTION_BUG_REPORTS is set by common/CMakeLists.txt from the project's contact"
+#endif
+
 namespace {
 
 // The path given to --dot, kept for the message when the file cannot be written. It points into
 // argv, which lasts as long as the process.
 const char* dotPath = nullptr;
 
-// An argument or a path as it can be named in one line, each byte as a note shows it.
+// An argument or a path as it can be named in one line.
 std::string quoted(std::string_view argument)
 {
-    std::string text;
-    for (char c : argument)
-        text += showByte(static_cast<unsigned char>(c)).text;
-    return text;
+    return escapedText(argument, argument.size());
 }
 
 [[noreturn]] void badCommandLine(const char* what, std::string_view argument)
 {
     exitWithNote(statusBadCommandLine, "%s '%s'. Try '%s --help'.", what, quoted(argument).c_str(), programName);
+}
+
+// An option given a value it does not take: says which values it takes.
+[[noreturn]] void badValue(std::string_view option, std::string_view value, const char* takes)
+{
+    exitWithNote(statusBadCommandLine, "%s takes %s, not '%s'. Try '%s --help'.", std::string(option).c_str(), takes,
+        quoted(value).c_str(), programName);
 }
 
 // Help and version go to standard output; a write that fails is reported, as for any output.
@@ -53,16 +61,41 @@ bool draws()
 std::string helpText()
 {
     std::string name = programName;
-    std::string text = "Usage: " + name + (draws() ? " [--draw] [--dot=FILE]\n" : "\n");
-    text += std::string(programDescription) + "\n\nOptions:\n";
+    std::string text;
+    if (draws())
+        text = "Usage: " + name + " [--draw[=steps]] [--step] [--color[=WHEN]] [--dot=FILE]\n       " + name
+            + " --help | --version\n";
+    else
+        text = "Usage: " + name + " [--help | --version]\n";
+    text += std::string(programDescription) + "\n\n";
+    text += "It writes on standard output and reads any answers from standard input, typed or\n"
+            "piped; notes about input it cannot use go to standard error.\n\nOptions:\n";
     if (draws()) {
-        text += "  --draw       draw pictures of the structure as it changes:\n";
-        text += "               " + std::string(programPictures) + "\n";
-        text += "  --dot=FILE   write the same pictures into FILE as Graphviz (DOT) graphs\n";
+        text += "  --draw         draw pictures of the structure at the key moments:\n";
+        text += "                 " + std::string(programPictures) + "\n";
+        text += "  --draw=steps   draw after every step that changes the structure\n";
+        text += "  --step         after each picture wait for Enter at the terminal (q, Enter: go on)\n";
+        text += "  --color[=WHEN] mark what changed in colour: always, never, or auto (at a terminal,\n";
+        text += "                 unless NO_COLOR is set); --color alone is always\n";
+        text += "  --dot=FILE     write the same pictures into FILE as Graphviz (DOT) graphs\n";
     }
-    text += "  --help       show this help and end\n";
-    text += "  --version    show the version and end\n";
+    text += "  --help         show this help and end\n";
+    text += "  --version      show the version and end\n";
+    text += "\nExit status: 0 at a normal end; 1 when input ended or could not be read, or when\n"
+            "output could not be written; 2 when memory ran out; 64 when the command line is not\n"
+            "understood.\n";
+    text += "\nMore: man " + name + ", and man listlessons-input for the input rules.\n";
+    text += "Report a fault to " COLLECTION_BUG_REPORTS ".\n";
     return text;
+}
+
+std::string versionText()
+{
+    return std::string(programName) + " (List Lessons) " COLLECTION_VERSION "\n"
+        "Copyright (C) 2026 List Lessons maintainers.\n"
+        "License MIT: <https://opensource.org/licenses/MIT>.\n"
+        "This is free software: you are free to change and redistribute it.\n"
+        "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 // Runs at exit. It cannot call exit again, so a failure ends the process at once, after the note
@@ -76,50 +109,82 @@ void closeDot()
     std::_Exit(statusOutputFailed);
 }
 
+// The DOT file, opened for the pictures: never one of the program's own standard streams, which
+// opening it for writing would empty.
+void openDot(const char* path)
+{
+    // The file must not take the place of a standard stream that was left closed.
+    occupyClosedStandardDescriptors();
+    for (int fd : {0, 1})
+        if (sameFileAs(path, fd))
+            exitWithNote(statusBadCommandLine, "cannot write the pictures into '%s': it is standard %s",
+                quoted(path).c_str(), fd == 0 ? "input" : "output");
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) {
+        int error = errno;
+        exitWithNote(statusOutputFailed, "cannot open %s for the pictures: %s", quoted(path).c_str(),
+            std::strerror(error));
+    }
+    dotPath = path;
+    drawAsDot(file);
+    std::atexit(closeDot);
+}
+
+// --color's value: whether to colour the marks.
+bool colorWanted(std::string_view value)
+{
+    if (value == "always")
+        return true;
+    if (value == "never")
+        return false;
+    if (value == "auto") {
+        const char* noColor = std::getenv("NO_COLOR");
+        return isTerminal(1) && (noColor == nullptr || *noColor == '\0');
+    }
+    badValue("--color", value, "always, never or auto");
+}
+
 }  // namespace
 
 void handleCommandLine(int argc, char** argv)
 {
-    bool text = false;
+    PictureSettings settings;
     const char* dot = nullptr;
     bool optionsEnd = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
         if (optionsEnd || argument.size() < 2 || argument[0] != '-')
             badCommandLine("unexpected argument", argument);
+        std::string_view option = argument.substr(0, argument.find('='));
+        bool valued = option.size() < argument.size();
+        std::string_view value = valued ? argument.substr(option.size() + 1) : std::string_view{};
+        bool pictureOption = option == "--draw" || option == "--step" || option == "--color" || option == "--dot";
         if (argument == "--") {
             optionsEnd = true;
-        } else if (argument == "--help") {
-            printAndEnd(helpText());
-        } else if (argument == "--version") {
-            printAndEnd(std::string(programName) + " (List Lessons) " COLLECTION_VERSION "\n");
-        } else if (draws() && argument == "--draw") {
-            text = true;
-        } else if (draws() && (argument == "--dot" || argument.starts_with("--dot="))) {
-            dot = argument == "--dot" ? (i + 1 < argc ? argv[++i] : nullptr) : argv[i] + 6;
+        } else if (option == "--help" || option == "--version" || (option == "--step" && draws())) {
+            if (valued)
+                badValue(option, value, "no value");
+            if (option == "--help")
+                printAndEnd(helpText());
+            if (option == "--version")
+                printAndEnd(versionText());
+            settings.pauseAfterEach = true;
+        } else if (!draws() || !pictureOption) {
+            badCommandLine("unknown option", argument);
+        } else if (option == "--draw") {
+            if (valued && value != "steps")
+                badValue("--draw", value, "only the value 'steps'");
+            settings.text = true;
+            settings.everyStep = valued;
+        } else if (option == "--color") {
+            settings.color = !valued || colorWanted(value);
+        } else {
+            dot = !valued ? (i + 1 < argc ? argv[++i] : nullptr) : argv[i] + option.size() + 1;
             if (dot == nullptr || *dot == '\0')
                 badCommandLine("a file name is needed after", "--dot");
-        } else {
-            badCommandLine("unknown option", argument);
         }
     }
-    if (dot != nullptr) {
-        // The file must not take the place of a standard stream that was left closed, nor be the
-        // program's own input or output: opening it for the pictures would empty it.
-        occupyClosedStandardDescriptors();
-        for (int fd : {0, 1})
-            if (sameFileAs(dot, fd))
-                exitWithNote(statusBadCommandLine, "cannot write the pictures into '%s': it is standard %s",
-                    quoted(dot).c_str(), fd == 0 ? "input" : "output");
-        std::FILE* file = std::fopen(dot, "wb");
-        if (file == nullptr) {
-            int error = errno;
-            exitWithNote(statusOutputFailed, "cannot open %s for the pictures: %s", quoted(dot).c_str(),
-                std::strerror(error));
-        }
-        dotPath = dot;
-        drawAsDot(file);
-        std::atexit(closeDot);
-    }
-    drawAsText(text);
+    if (dot != nullptr)
+        openDot(dot);
+    setPictures(settings);
 }

@@ -8,15 +8,20 @@
 
 namespace {
 
-bool textPictures = false;
+PictureSettings settings;
 std::FILE* dotFile = nullptr;
 int graphsWritten = 0;
 
 }  // namespace
 
-void drawAsText(bool on)
+void setPictures(const PictureSettings& wanted)
 {
-    textPictures = on;
+    settings = wanted;
+}
+
+const PictureSettings& pictureSettings()
+{
+    return settings;
 }
 
 void drawAsDot(std::FILE* file)
@@ -31,12 +36,12 @@ void drawAsDot(std::FILE* file)
 
 bool drawingOn()
 {
-    return textPictures || dotFile != nullptr;
+    return settings.text || dotFile != nullptr;
 }
 
 bool textPicturesOn()
 {
-    return textPictures;
+    return settings.text;
 }
 
 bool dotPicturesOn()
@@ -51,7 +56,7 @@ int nextGraphNumber()
 
 void emit(const std::string& text, const std::string& dot)
 {
-    if (textPictures)
+    if (settings.text)
         std::printf("\n%s\n", text.c_str());
     // After a failed write nothing more is written; the failure is reported when the file closes.
     if (dotFile != nullptr && !std::ferror(dotFile)) {

@@ -9,14 +9,21 @@
 
 // ---- Where pictures go (output.cpp), set once by the command line ----
 
-// Text pictures on standard output.
-void drawAsText(bool on);
+// What the command line asked of the pictures, the DOT file aside.
+struct PictureSettings {
+    bool text = false;            // --draw: text pictures on standard output
+    bool everyStep = false;       // --draw=steps: a picture after every step that changes a structure
+    bool pauseAfterEach = false;  // --step: wait for Enter at the terminal after each picture
+    bool color = false;           // --color: what changed is coloured as well as marked
+};
+void setPictures(const PictureSettings& settings);
+const PictureSettings& pictureSettings();
 // Graphviz graphs into this file (nullptr: none). The file stays open until finishDot().
 void drawAsDot(std::FILE* file);
 // Closes the DOT file: false when a write to it failed (then errno says why).
 bool finishDot();
 
-bool textPicturesOn();
+bool textPicturesOn();  // pictureSettings().text
 bool dotPicturesOn();
 // Shows a picture: its text on standard output (set off by an empty line above and below), its
 // graph in the DOT file.

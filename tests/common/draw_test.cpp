@@ -667,12 +667,12 @@ persons[4] |           0 | NULL |
 
 std::string textPicture(const std::function<void()>& draw)
 {
-    drawAsText(true);
+    setPictures({.text = true});
     testing::internal::CaptureStdout();
     draw();
     std::fflush(stdout);
     std::string text = testing::internal::GetCapturedStdout();
-    drawAsText(false);
+    setPictures({});
     return text;
 }
 
