@@ -171,6 +171,16 @@ TEST_P(Unreadable, IsReportedWithItsCause)
 
 INSTANTIATE_TEST_SUITE_P(Input, Unreadable, testing::ValuesIn(unreadableInputs), NamedByRow());
 
+// chainwalk's last step reads one character, and ends with status 0 on every path: input that
+// cannot be read is named, and the program still ends as it would at the end of input.
+TEST(Unreadable, ChainwalkEndsWithStatusZeroAllTheSame)
+{
+    RunResult result = runProgram("chainwalk", "", fromFolder());
+    EXPECT_EQ(describeEnd(result), "exit 0");
+    EXPECT_EQ(result.out, " [777]->  [1]->  [2]->  [3]->  [4]->  [5]->  [6]->  [7]->  [8]->  [9]-> ");
+    EXPECT_EQ(result.err, "chainwalk: cannot read standard input: Is a directory\n");
+}
+
 #ifndef NO_MEMORY_FAULTS
 
 // Memory runs out under a small address-space limit while a program keeps taking entries. The

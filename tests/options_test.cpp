@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
+#include <utility>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -179,6 +183,12 @@ const OptionCase systemCases[] = {
         "listring: cannot write /dev/full: No space left on device\n"},
     {"dot_file_named_with_a_line_end", "listring", {"--dot=/nonexistent-folder/a\nb.dot"}, oneNode, "", 1,
         "listring: cannot open /nonexistent-folder/a\\nb.dot for the pictures: No such file or directory\n"},
+    // Valid UTF-8 in a name is shown as it is; a byte of a broken sequence is quoted.
+    {"dot_file_named_in_utf8", "listring", {"--dot=/nonexistent-folder/\xC3\xA9/\xE6\x97\xA5\xE6\x9C\xAC.dot"}, oneNode, "",
+        1, "listring: cannot open /nonexistent-folder/\xC3\xA9/\xE6\x97\xA5\xE6\x9C\xAC.dot for the pictures: No such file or "
+        "directory\n"},
+    {"dot_file_named_with_a_broken_character", "listring", {"--dot=/nonexistent-folder/\xC3.dot"}, oneNode, "", 1,
+        "listring: cannot open /nonexistent-folder/\\xC3.dot for the pictures: No such file or directory\n"},
 };
 
 class CommandLineOnThisSystem : public testing::TestWithParam<OptionCase> {};
@@ -204,6 +214,28 @@ TEST(CommandLineDot, BothFormsWriteTheGraphs)
         EXPECT_EQ(dot.rfind("digraph list_1 {\n", 0), 0u) << dot;
         EXPECT_NE(dot.find("}\ndigraph ring_2 {\n"), std::string::npos) << dot;
         EXPECT_EQ(dot.substr(dot.size() - 2), "}\n");
+    }
+    std::remove(path.c_str());
+}
+
+// --dot naming the program's own standard input or output is refused before anything is opened,
+// so neither file is emptied: the answers are still there, and the dialogue is not written over.
+TEST(CommandLineDot, OwnInputOrOutputIsRefusedAndLeftAlone)
+{
+    std::string path = testing::TempDir() + "options_test_own_" + std::to_string(::getpid()) + ".txt";
+    std::string command = "'" + programPath("listring") + "' --dot='" + path + "'";
+    for (const auto& [redirect, stream] : {std::pair{" < '" + path + "'", "input"}, {" > '" + path + "'", "output"}}) {
+        {
+            std::ofstream file(path, std::ios::binary);
+            file << oneNode;
+        }
+        std::string errors = path + ".err";
+        int status = std::system((command + redirect + " 2>'" + errors + "'").c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 64) << stream << ": " << status;
+        EXPECT_EQ(fileText(errors), "listring: cannot write the pictures into '" + path + "': it is standard "
+            + stream + "\n");
+        EXPECT_EQ(fileText(path), stream == std::string("input") ? oneNode : "") << stream;
+        std::remove(errors.c_str());
     }
     std::remove(path.c_str());
 }

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <unistd.h>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "program_text.h"
 #include "transcript.h"
 
@@ -120,6 +122,44 @@ TEST_F(AtTerminal, PasteAtTheMenuAnswersEachQuestionInTurn)
     press("4", "4" + searchPrompt);
     type("101", "101\n\n Key found:" + annsBlock + choicePrompt);
     exitAndCheck(welcome + choicePrompt + pasted + "4" + searchPrompt + "101\n\n Key found:" + annsBlock + choicePrompt);
+}
+
+// A paste at the menu with standard output going to a log, as in `staffroll > log.txt`: the stand-in
+// for the terminal's echo of the pasted answers goes to the terminal, never into the log, so the
+// log is the same bytes a script piping the answers in gets.
+TEST(PasteWithOutputToALog, AnswersShowOnTheScreenAndTheLogIsTheDialogue)
+{
+    std::string log = testing::TempDir() + "terminal_test_log_" + std::to_string(::getpid()) + ".txt";
+    Session session({"/bin/sh", "-c", "exec \"$0\" > \"$1\"", programPath("staffroll"), log});
+    ASSERT_TRUE(session.waitForKeyMode(true)) << escapedText(session.transcript());
+    session.send("1101\rAnn Lee\rClerk\r3");
+    ASSERT_TRUE(session.expect(shown("101\nAnn Lee\nClerk\n"))) << escapedText(session.transcript());
+    ASSERT_TRUE(session.waitForKeyMode(true));
+    session.send("5");
+    RunResult result = session.finish();
+    EXPECT_EQ(describeEnd(result), "exit 0");
+    RunResult piped = runProgram("staffroll", "1\n101\nAnn Lee\nClerk\n3\n5\n");
+    EXPECT_EQ(escapedText(fileText(log)), escapedText(piped.out));
+    std::remove(log.c_str());
+}
+
+// Text after an answer on its line is dropped before the next key, with a note; on the screen (the
+// note goes to standard error, the same terminal here) it comes before the menu's prompt, not
+// between the prompt and the key pressed at it.
+TEST(NoteOnTheScreen, DroppedTextIsNotedBeforeTheMenuPrompt)
+{
+    Session session(std::vector<std::string>{programPath("staffroll")});
+    ASSERT_TRUE(session.waitForKeyMode(true)) << escapedText(session.transcript());
+    session.send("2");
+    ASSERT_TRUE(session.expect(shown("2\n\n Enter the employee number to be deleted: ")));
+    session.send("7 extra\r");
+    const std::string notFound = "\n Employee Number 7 not found ";
+    const std::string note = "staffroll: \"extra\" after the answer was dropped\n";
+    ASSERT_TRUE(session.expect(shown("7 extra\n" + notFound + "\n\n" + note + ">> Enter your choice: ")))
+        << escapedText(session.transcript());
+    ASSERT_TRUE(session.waitForKeyMode(true));
+    session.send("5");
+    EXPECT_EQ(describeEnd(session.finish()), "exit 0");
 }
 
 // Lines typed ahead while the program reads a number: the terminal has echoed them, each answers

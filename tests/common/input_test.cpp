@@ -207,6 +207,10 @@ const FloatsCase floatsCases[] = {
     {"ManyDigitsReadByValue", "2." + std::string(600, '0') + ", " + std::string(600, '0') + "1e-1, 0.5" + std::string(900, '0') + "\n",
         {2, 0.1f, 0.5f}, ""},
     {"HugeExponentOfZero", "0e99999999999999999999, 1, 1\n", {0, 1, 1}, ""},
+    // Too small for a float: read as the C library reads it, 0 or the nearest subnormal.
+    {"RoundsToZero", "1e-50, 2, 4\n", {0, 2, 4}, ""},
+    {"RoundsToASubnormal", "1e-45, -1e-46, 0." + std::string(400, '0') + "1\n", {1.4e-45f, -0.0f, 0}, ""},
+    {"PlusBeforeInfinity", "+inf, 1, +2\n", {HUGE_VALF, 1, 2}, ""},
     {"EndsInTheMiddle", "1,2", {}, ""},
     {"Nothing", "", {}, ""},
 };
@@ -264,6 +268,26 @@ TEST(ReadDouble, LongNumbersByValueAndRoundedRight)
         values.push_back(*value);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(values, (std::vector<double>{2, 9007199254740992.0, 9007199254740994.0, -2.5}));
+}
+
+// A value too small for a double is read as 0 or the nearest subnormal, its sign kept; one too
+// large is refused.
+TEST(ReadDouble, TooSmallIsZeroOrSubnormalTooLargeIsRefused)
+{
+    std::string input = "1e-400 -1e-400 0." + std::string(400, '0') + "1 1e-320 1e400\n5\n";
+    useInputText(input);
+    testing::internal::CaptureStderr();
+    std::vector<double> values;
+    while (auto value = readDoubleOrEnd())
+        values.push_back(*value);
+    std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(values.size(), 5u) << errors;
+    EXPECT_EQ(values[0], 0.0);
+    EXPECT_TRUE(values[1] == 0.0 && std::signbit(values[1]));
+    EXPECT_EQ(values[2], 0.0);
+    EXPECT_EQ(values[3], 1e-320);
+    EXPECT_EQ(values[4], 5.0);
+    EXPECT_NE(errors.find("\"1e400\" is out of range"), std::string::npos) << errors;
 }
 
 TEST(ReadDouble, DecimalNotationOnly)
