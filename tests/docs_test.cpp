@@ -4,6 +4,8 @@
 // the examples are written in are described in man/README.md.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_text.h"
 #include "program_facts.h"
 #include "program_paths.h"
 #include "transcript.h"
@@ -175,6 +178,10 @@ std::string readProgramAndOptions(const std::string& command, Example& example)
 {
     std::stringstream words(command);
     words >> example.program;
+    // A program named by its path in the build tree, as the README writes it for those who have
+    // not installed the programs.
+    if (startsWith(example.program, "build/bin/"))
+        example.program.erase(0, std::string_view("build/bin/").size());
     for (std::string word; words >> word;) {
         if (!startsWith(word, "--"))
             return "the command gives \"" + word + "\", which is not an option";
@@ -690,6 +697,44 @@ TEST(Docs, ReadmePicturesAreWhatTheProgramsDraw)
             shown += line + "\n";
         EXPECT_TRUE(showsExcerpt(result.out, session.shown))
             << "the output \"" << escapedText(result.out) << "\" does not show \"" << escapedText(shown) << '"';
+    }
+}
+
+// The Quick start's commands as they stand: the workflow presets they run exist, the packages they
+// install are the ones CI installs for the same commands, and the line that feeds a program its
+// answers runs as shown.
+TEST(Docs, QuickStartCommandsWork)
+{
+    std::vector<std::string> commands;
+    bool inSection = false;
+    for (const std::string& line : fileLines(readmeFile)) {
+        if (startsWith(line, "## "))
+            inSection = line == "## Quick start";
+        if (inSection && startsWith(line, "    "))
+            commands.push_back(line.substr(4));
+    }
+    ASSERT_GE(commands.size(), 4u) << "the Quick start shows no commands";
+    std::string presets = fileText(fs::path(README_FILE).parent_path() / "CMakePresets.json");
+    std::string workflows = presets.substr(presets.find("\"workflowPresets\""));
+    std::string ci = fileText(fs::path(README_FILE).parent_path() / ".ci" / "run");
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        std::stringstream words(command);
+        std::vector<std::string> word{std::istream_iterator<std::string>(words), {}};
+        for (std::size_t i = 0; i + 1 < word.size(); ++i)
+            if (word[i] == "--preset")
+                EXPECT_NE(workflows.find("\"name\": \"" + word[i + 1] + "\""), std::string::npos)
+                    << "no workflow preset " << word[i + 1];
+        if (startsWith(command, "sudo apt-get install -y "))
+            for (std::size_t i = 4; i < word.size(); ++i)
+                EXPECT_NE(ci.find(word[i]), std::string::npos) << ".ci/run does not install " << word[i];
+        if (isPiped(command)) {
+            Example example;
+            ASSERT_EQ(readPipedCommand(command, example), "");
+            RunResult result = runProgram(example.program, example.input);
+            EXPECT_EQ(describeEnd(result), "exit 0") << result.err;
+            EXPECT_EQ(result.err, "");
+        }
     }
 }
 
