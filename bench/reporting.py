@@ -104,6 +104,12 @@ def mb_text(count):
     return f"{count / 1e6:.1f}"
 
 
+def ratio(value, base):
+    """value / base, or None where the base was too small to measure (user time is counted in
+    4 ms steps, so a short run can show none)."""
+    return None if value is None or not base else value / base
+
+
 def times_text(value, after=""):
     """A ratio as "n times", with words after it; a dash where it was not measured."""
     return "–" if value is None else (f"{value:.2f} times" if value < 10 else f"{value:.1f} times") + after
@@ -252,8 +258,8 @@ def instruction_rows(fig):
         low, high = fig.counted(name, lower), fig.counted(name, n)
         if low and high:
             rows.append([name, f"{low:,}", f"{high:,}", f"{high / n:,.0f}", times_text(high / low),
-                         times_text(fig.median(name, n) / fig.median(name, lower)),
-                         times_text(fig.median(name, n, "user") / fig.median(name, lower, "user"))])
+                         times_text(ratio(fig.median(name, n), fig.median(name, lower))),
+                         times_text(ratio(fig.median(name, n, "user"), fig.median(name, lower, "user")))])
     return rows
 
 
