@@ -17,7 +17,8 @@ import entries  # bench/entries.py, the input generator
 ROOT = Path(__file__).resolve().parent.parent
 
 # The programs also run from an --against build, each with the kind of input it reads (write_inputs).
-AGAINST_PROGRAMS = {"listbackward": "list", "listcompare": "compare", "linkqueue": "queue", "treering": "list"}
+AGAINST_PROGRAMS = {"listbackward": "list", "listcompare": "compare", "linkqueue": "queue", "treering": "list",
+                    "linereverse": "line", "staffroll": "register"}
 # The programs whose caches callgrind simulates as well as counting their instructions.
 CACHE_SIMULATED = ["listbackward", "treering"]
 # The programs timed once more on one core at the largest size.
@@ -26,8 +27,8 @@ PINNED = ["listbackward", "textbook", "cat", "listcompare", "linkqueue", "treeri
 BUILTIN = "listcount_builtin_runtime"
 # What build_current builds: the programs timed, runstats that times them, the memory floor, the
 # micro-benchmarks, and listbackward's source once more for the frame sizes GCC reports.
-BUILD_TARGETS = ["listbackward", "listcompare", "linkqueue", "treering", "listcount", "runstats", "memoryfloor",
-                 "common_bench", "listbackward_stack_usage"]
+BUILD_TARGETS = ["listbackward", "listcompare", "linkqueue", "treering", "linereverse", "staffroll", "listcount",
+                 "runstats", "memoryfloor", "common_bench", "listbackward_stack_usage"]
 HUGE_PAGES_ENV = {"GLIBC_TUNABLES": "glibc.malloc.hugetlb=1"}
 RUN_TIMEOUT = 900  # seconds for any one run; the textbook program takes seconds at 10^6
 
@@ -155,6 +156,12 @@ def write_inputs(work, size):
         "compare": answers + answers,
         # Every number enqueued (choice 1), then one display (6), then Exit (5).
         "queue": "".join(f"1\n{number}\n" for number in numbers).encode() + b"6\n5\n",
+        # One line of ten characters an entry, of which linereverse keeps 79: the read of a long line.
+        "line": b"x" * (10 * size) + b"\n",
+        # A record inserted for every tenth number (key 1, the number, a name, a designation),
+        # then Exit (5): the reads of numbers and whole lines behind the menu.
+        "register": "".join(f"1\n{number}\nPerson {number}\nClerk of the works\n"
+                            for number in numbers[:max(1, size // 10)]).encode() + b"5\n",
     }
     paths = {}
     for name, data in inputs.items():

@@ -17,29 +17,32 @@ static std::string difference(std::string_view expected, std::string_view actual
     while (at < expected.size() && at < actual.size() && expected[at] == actual[at])
         ++at;
     std::size_t from = at > 40 ? at - 40 : 0;
-    return "first difference at byte " + std::to_string(at) + "\n  expected: ..."
-        + escapedText(expected.substr(from, 120)) + "\n  actual:   ..." + escapedText(actual.substr(from, 120));
+    return "first difference at byte " + std::to_string(at) + "\n    expected: ..."
+        + escapedText(expected.substr(from, 120)) + "\n    actual:   ..." + escapedText(actual.substr(from, 120));
 }
 
 void checkTranscript(const Transcript& row, RunOptions options)
 {
     options.arguments.insert(options.arguments.end(), row.arguments.begin(), row.arguments.end());
     RunResult result = runProgram(row.program, row.input, options);
+    // Every way the run differs, reported together in one failure under the command and input.
+    std::string problems;
+    if (result.timedOut)
+        problems += "  timed out\n";
+    if (result.signal != 0 || result.status != row.status)
+        problems += "  " + describeEnd(result) + ", expected exit " + std::to_string(row.status) + "\n";
+    if (result.out != row.output)
+        problems += "  standard output differs: " + difference(row.output, result.out) + "\n  whole output: \""
+            + escapedText(result.out) + "\"\n";
+    if (row.errorHas.empty() ? !result.err.empty() : result.err.find(row.errorHas) == std::string::npos)
+        problems += "  standard error \"" + escapedText(result.err) + "\"" + (row.errorHas.empty() ? ", expected none"
+            : ", expected it to hold \"" + escapedText(row.errorHas) + "\"") + "\n";
+    if (problems.empty())
+        return;
     std::string command = row.program;
     for (const std::string& argument : options.arguments)
         command += " '" + escapedText(argument) + "'";
-    SCOPED_TRACE(command + " with input \"" + escapedText(row.input, 400) + "\"");
-    EXPECT_FALSE(result.timedOut) << "timed out";
-    EXPECT_EQ(result.signal, 0) << "ended by a signal; stderr: " << result.err;
-    EXPECT_EQ(result.status, row.status) << "stderr: " << result.err;
-    if (result.out != row.output)
-        ADD_FAILURE() << "standard output differs: " << difference(row.output, result.out)
-                      << "\n  whole output: \"" << escapedText(result.out) << '"';
-    if (row.errorHas.empty())
-        EXPECT_EQ(result.err, "") << "unexpected standard error";
-    else
-        EXPECT_NE(result.err.find(row.errorHas), std::string::npos)
-            << "standard error lacks \"" << row.errorHas << "\": \"" << escapedText(result.err) << '"';
+    ADD_FAILURE() << command << " with input \"" << escapedText(row.input, 400) << "\"\n" << problems;
 }
 
 std::string entryPrompts(int numbers)
