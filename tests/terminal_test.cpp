@@ -371,8 +371,9 @@ TEST_F(UnderAShell, KillingTheStoppedProgramEndsIt)
     stop();
     session->send("kill %1\r");
     ASSERT_TRUE(session->expect("$ ")) << escapedText(session->transcript());
-    // The shell tells of the end at its next prompt.
-    session->send("sleep 0.3; jobs; echo listed-$((1 + 1))\r");
+    // The shell tells of the end once the program has gone, which on a busy machine may take a
+    // while: ask for the jobs only then.
+    session->send("while kill -0 %1 2>/dev/null; do sleep 0.1; done; jobs; echo listed-$((1 + 1))\r");
     ASSERT_TRUE(session->expect("listed-2\r\n$ ")) << escapedText(session->transcript());
     EXPECT_NE(session->transcript().find("Terminated"), std::string::npos) << escapedText(session->transcript());
     EXPECT_EQ(session->transcript().find("tty output"), std::string::npos) << escapedText(session->transcript());

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
@@ -31,6 +32,15 @@ void setNonBlocking(int fd)
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
+// A program starts with the signals' ordinary actions, however the test binary itself was started:
+// a shell that runs the suite in the background hands its children SIGINT and SIGQUIT ignored,
+// and nohup SIGHUP, which the programs would then keep ignoring (as they should for a user).
+void defaultSignals()
+{
+    for (int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGTSTP})
+        ::signal(signal, SIG_DFL);
+}
+
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void execProgram(const std::string& path, const RunOptions& options)
 {
@@ -40,6 +50,7 @@ void setNonBlocking(int fd)
     if (options.addressSpaceLimit)
         setLimit(RLIMIT_AS, *options.addressSpaceLimit);
 #endif
+    defaultSignals();
     ::signal(SIGPIPE, options.brokenPipeIgnored ? SIG_IGN : SIG_DFL);
     if (options.inputNonBlocking)
         setNonBlocking(0);
@@ -281,6 +292,7 @@ void Session::startAtTerminal(
             ::close(errorPipe[0]);
             ::close(errorPipe[1]);
         }
+        defaultSignals();
         ::signal(SIGPIPE, SIG_DFL);
         ::execv(argv[0], argv.data());
         ::_exit(127);
@@ -402,10 +414,15 @@ RunResult Session::finish(std::chrono::milliseconds timeout)
     auto deadline = Clock::now() + timeout;
     while (remainingMs(deadline) > 0 && readSome(std::chrono::milliseconds(remainingMs(deadline)))) {
     }
+    // What is left on standard error, within the same deadline: a program that never ends keeps
+    // the pipe open, and must not keep the test waiting.
     char chunk[4096];
-    ssize_t n = 0;
-    while (errorFd >= 0 && (n = ::read(errorFd, chunk, sizeof chunk)) > 0)
+    for (pollfd entry{errorFd, POLLIN, 0}; errorFd >= 0 && ::poll(&entry, 1, remainingMs(deadline)) > 0;) {
+        ssize_t n = ::read(errorFd, chunk, sizeof chunk);
+        if (n <= 0)
+            break;
         errors.append(chunk, static_cast<std::size_t>(n));
+    }
     int waitStatus = 0;
     pid_t ended = 0;
     while ((ended = ::waitpid(pid, &waitStatus, WNOHANG)) == 0 && remainingMs(deadline) > 0)

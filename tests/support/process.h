@@ -63,12 +63,13 @@ public:
     Session& operator=(const Session&) = delete;
 
     // Waits until the output printed since the last expect() contains text; false on timeout or
-    // when the program ended first.
-    bool expect(std::string_view text, std::chrono::milliseconds timeout = 5s);
+    // when the program ended first. The timeouts of a session only keep a test that went wrong
+    // from hanging: they are generous, as a busy machine with few cores runs it slowly.
+    bool expect(std::string_view text, std::chrono::milliseconds timeout = 30s);
     void send(std::string_view bytes);
     void closeInput();
     // Waits for the end of the program; output not yet taken by expect() lands in out.
-    RunResult finish(std::chrono::milliseconds timeout = 5s);
+    RunResult finish(std::chrono::milliseconds timeout = 30s);
     void sendSignal(int signal);
 
     // Everything printed so far, and the part not yet matched by expect().
@@ -81,7 +82,7 @@ public:
     termios currentSettings() const;
     // Waits until the terminal reads key by key (on) or line by line again (off); false on
     // timeout. A key sent before the program switched would be echoed by the terminal itself.
-    bool waitForKeyMode(bool on, std::chrono::milliseconds timeout = 5s);
+    bool waitForKeyMode(bool on, std::chrono::milliseconds timeout = 30s);
 
 private:
     bool readSome(std::chrono::milliseconds timeout);
