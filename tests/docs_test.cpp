@@ -19,6 +19,12 @@
 #include "program_paths.h"
 #include "transcript.h"
 
+// A program's facts as gtest names them in a failure: by the program.
+void PrintTo(const ProgramFacts& facts, std::ostream* out)
+{
+    *out << facts.name;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -586,11 +592,6 @@ TEST_P(ReadmeSession, ShowsWhatTheProgramDoes)
 
 INSTANTIATE_TEST_SUITE_P(Docs, ReadmeSession, testing::ValuesIn(builtPrograms()), ProgramName());
 
-void PrintTo(const ProgramFacts& facts, std::ostream* out)
-{
-    *out << facts.name;
-}
-
 class Facts : public testing::TestWithParam<ProgramFacts> {};
 
 // What a program teaches is said once, in add_program (the CMakeLists.txt of its folder): its
@@ -619,7 +620,7 @@ TEST_P(Facts, ReadmeManualAndHelpSayTheDescription)
 }
 
 INSTANTIATE_TEST_SUITE_P(Docs, Facts, testing::ValuesIn(programFacts),
-    [](const testing::TestParamInfo<ProgramFacts>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ProgramFacts>& row) { return row.param.name; });
 
 // The README's pictures: in the section "## Pictures of the structures", each code block that
 // begins with "$ printf '...' | program --draw" shows what the program prints; a line "..." stands
@@ -721,13 +722,16 @@ TEST(Docs, QuickStartCommandsWork)
         SCOPED_TRACE(command);
         std::stringstream words(command);
         std::vector<std::string> word{std::istream_iterator<std::string>(words), {}};
-        for (std::size_t i = 0; i + 1 < word.size(); ++i)
-            if (word[i] == "--preset")
+        for (std::size_t i = 0; i + 1 < word.size(); ++i) {
+            if (word[i] == "--preset") {
                 EXPECT_NE(workflows.find("\"name\": \"" + word[i + 1] + "\""), std::string::npos)
                     << "no workflow preset " << word[i + 1];
-        if (startsWith(command, "sudo apt-get install -y "))
+            }
+        }
+        if (startsWith(command, "sudo apt-get install -y ")) {
             for (std::size_t i = 4; i < word.size(); ++i)
                 EXPECT_NE(ci.find(word[i]), std::string::npos) << ".ci/run does not install " << word[i];
+        }
         if (isPiped(command)) {
             Example example;
             ASSERT_EQ(readPipedCommand(command, example), "");
