@@ -156,7 +156,7 @@ namespace {
 constexpr std::size_t guardBytes = std::size_t{64} << 10;
 // Left unused under an address-space limit, for what the program does beside the recursion (a
 // note, a picture, the rest of main).
-constexpr std::size_t reserveBytes = std::size_t{8} << 20;
+constexpr std::size_t reserveBytes = std::size_t{2} << 20;
 // The top of the stack, which every recursion touches, in small pages: a short one then costs no
 // huge page.
 constexpr std::size_t smallPagedTop = 2 * hugePage;
@@ -229,10 +229,10 @@ bool runOnThread(std::size_t bytes, void (*work)(void*), void* context)
 {
     constexpr std::size_t minimum = std::size_t{256} << 10;
     std::size_t left = addressSpaceLeft();
-    // Under a limit the stack takes what is left but the reserve (an eighth of it, at least
+    // Under a limit the stack takes what is left but the reserve (a sixteenth of it, at least
     // reserveBytes), less the guard and the room to align its top.
     if (left != static_cast<std::size_t>(-1)) {
-        std::size_t reserve = std::max(reserveBytes, left / 8);
+        std::size_t reserve = std::max(reserveBytes, left / 16);
         std::size_t extra = reserve + guardBytes + hugePage;
         if (left < minimum + extra)
             exitOutOfMemory();
