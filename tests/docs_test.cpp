@@ -586,7 +586,7 @@ TEST_P(Facts, ReadmeManualAndHelpSayTheDescription)
 }
 
 INSTANTIATE_TEST_SUITE_P(Docs, Facts, testing::ValuesIn(programFacts),
-    [](const testing::TestParamInfo<ProgramFacts>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ProgramFacts>& facts) { return facts.param.name; });
 
 // The README's pictures: in the section "## Pictures of the structures", each code block that
 // begins with "$ printf '...' | program --draw" shows what the program prints; a line "..." stands
