@@ -121,15 +121,32 @@ std::string askedAndTyped(const CaseResult& result, const std::string& expected,
         + labelled(key ? "pressed" : "typed", sent);
 }
 
+// The last line the program printed before it stopped, or what it printed of the line so far.
+std::string printedSoFar(const CaseResult& result, const std::vector<std::size_t>& points)
+{
+    const std::string& out = result.out;
+    std::size_t point = std::min(result.point, out.size());
+    std::size_t start = std::min(segmentStart(out, point, points), point);
+    bool afterAnswer = std::find(points.begin(), points.end(), point) != points.end();
+    if (start == point && point > 0 && !afterAnswer)
+        start = segmentStart(out, point - 1, points);
+    return labelled("printed", start == point ? "nothing" : quoted(out.substr(start, point - start)));
+}
+
+// The dialogue up to the point the report is about: the question asked last and the answer, and
+// the expected and the actual output one above the other, or what was printed last.
 std::string context(const CaseResult& result)
 {
     std::string expected = shownExpected(result.dialogue.expected, result.address);
     std::vector<std::size_t> points = typingPoints(result);
-    std::size_t start = segmentStart(result.point <= expected.size() ? expected : result.out, result.point, points);
-    start = std::min(start, result.point);
-    return askedAndTyped(result, expected, start)
-        + expectedAndActual(expectedSegment(result, expected, start), actualSegment(result.out, start),
-            result.point - start);
+    bool difference = result.shown == Shown::difference;
+    const std::string& agreed = difference && result.point <= expected.size() ? expected : result.out;
+    std::size_t start = std::min(segmentStart(agreed, result.point, points), result.point);
+    std::string text = askedAndTyped(result, expected, difference ? start : result.point);
+    if (!difference)
+        return text + printedSoFar(result, points);
+    return text + expectedAndActual(expectedSegment(result, expected, start), actualSegment(result.out, start),
+        result.point - start);
 }
 
 // Text for JSON: escaped as the format needs, and any byte that is not part of a UTF-8 character
@@ -205,7 +222,7 @@ std::string caseText(const CaseResult& result, bool withHidden)
     std::string text = "FAIL " + testCase.name + ": " + result.reason + "\n";
     if (!testCase.about.empty())
         text += labelled("about", testCase.about);
-    if (result.showPoint)
+    if (result.shown != Shown::nothing)
         text += context(result);
     for (const std::string& note : result.notes)
         text += std::string(indent) + note + "\n";

@@ -41,7 +41,10 @@ struct Run {
     std::size_t outputCap = 0;
     std::size_t turnsSent = 0;
     bool runaway = false;
-    bool printedBeforeInput = false;  // went on past a point where the case types something
+    // Answer by answer, the output may not go past the next point where the case types something
+    // until it is typed: the program should be waiting there.
+    std::size_t waitPoint = std::string::npos;
+    bool printedBeforeInput = false;  // it went on past that point
     Clock::time_point quietSince{};
     long long quietTicks = -1;        // processor time when the output went quiet
     Look lastLook{};
@@ -64,6 +67,11 @@ bool takeOutput(Run& run, int waitMs)
         run.captured.err.resize(std::min(run.captured.err.size(), run.outputCap));
     }
     advanceMatch(run.dialogue.expected, run.captured.out, run.match);
+    if (run.captured.out.size() > run.waitPoint && run.match.agreed >= run.waitPoint) {
+        run.match.differs = true;
+        run.match.agreed = run.waitPoint;
+        run.printedBeforeInput = true;
+    }
     if (happened) {
         run.quietTicks = -1;
         run.quietLooks = 0;
@@ -140,7 +148,7 @@ Event readiness(Run& run, const Turn& turn, Clock::time_point quietFrom)
     bool key = turn.kind == StepKind::key && run.child.atTerminal;
     if (readingInput(run)) {
         drainOutput(run);
-        if (run.captured.out.size() > turn.expectedEnd)
+        if (outputProblem(run))
             return Event::differs;
         if (key && !terminalInKeyMode(run.child))
             return Event::lineMode;
@@ -159,11 +167,6 @@ Event awaitReadiness(Run& run, const Turn& turn)
 {
     Clock::time_point quietFrom = Clock::now();
     while (true) {
-        if (run.captured.out.size() > turn.expectedEnd) {
-            run.printedBeforeInput = !run.match.differs;
-            run.match.differs = true;
-            run.match.agreed = std::min(run.match.agreed, turn.expectedEnd);
-        }
         if (outputProblem(run))
             return problemEvent(run);
         if (hasExited(run.child))
@@ -238,6 +241,7 @@ void takeRestOfLine(Run& run)
 Event sendEachInTurn(Run& run)
 {
     for (const Turn& turn : run.dialogue.turns) {
+        run.waitPoint = turn.expectedEnd;
         Event event = awaitExpected(run, turn.expectedEnd);
         if (event != Event::reached)
             return event;
@@ -248,6 +252,7 @@ Event sendEachInTurn(Run& run)
             return event;
         send(run, turn);
     }
+    run.waitPoint = std::string::npos;
     Event event = awaitExpected(run, run.dialogue.expected.text.size());
     return event == Event::reached ? awaitEnd(run) : event;
 }
@@ -301,6 +306,7 @@ std::string timeoutReason(Run& run)
 // and tells whether its whole output is then right: the text was only held back.
 bool rightWithTheRestAtOnce(Run& run)
 {
+    run.waitPoint = std::string::npos;
     while (run.turnsSent < run.dialogue.turns.size())
         send(run, run.dialogue.turns[run.turnsSent]);
     while (!run.runaway && !pastDeadline(run)) {
@@ -319,13 +325,13 @@ bool rightWithTheRestAtOnce(Run& run)
 
 std::string errorProblem(const Case& testCase, const std::string& err)
 {
-    std::string held = quoted(err.size() > 300 ? err.substr(0, 300) + "..." : err);
+    std::string held = err.empty() ? "it is empty" : "it holds " + quoted(err.size() > 300 ? err.substr(0, 300) + "..." : err);
     if (testCase.errorRule == ErrorRule::empty && !err.empty())
-        return "standard error should be empty; it holds " + held;
+        return "standard error should be empty; " + held;
     if (testCase.errorRule == ErrorRule::exact && err != testCase.errorText)
-        return "standard error should be " + quoted(testCase.errorText) + "; it is " + held;
+        return "standard error should be " + quoted(testCase.errorText) + "; " + held;
     if (testCase.errorRule == ErrorRule::contains && err.find(testCase.errorText) == std::string::npos)
-        return "standard error lacks " + quoted(testCase.errorText) + "; it holds " + held;
+        return "standard error lacks " + quoted(testCase.errorText) + "; " + held;
     return "";
 }
 
@@ -343,10 +349,26 @@ std::vector<std::string> memcheckFindings(const std::string& log)
     return lines;
 }
 
+// The finding a report names first: an invalid access or another error before any lost
+// memory, and of that, what is definitely lost.
+std::string memoryHeadline(const std::vector<std::string>& lines)
+{
+    std::string lost;
+    for (const std::string& line : lines) {
+        if (line.starts_with(" "))
+            continue;
+        if (line.find(" lost in loss record ") == std::string::npos)
+            return line;
+        if (lost.empty() || (line.find("definitely") != std::string::npos && lost.find("definitely") == std::string::npos))
+            lost = line;
+    }
+    return lost.empty() ? lines.front() : lost;
+}
+
 struct Findings {
     std::vector<std::string> problems;  // the first is the case's reason
     std::vector<std::string> notes;
-    bool showPoint = false;
+    Shown shown = Shown::nothing;
     std::size_t point = 0;
     // What the report shows of a program that only held its text back: the output and the
     // input as they were when it waited.
@@ -355,52 +377,78 @@ struct Findings {
     std::size_t turnsAtTheWait = 0;
 };
 
+void showDifference(const Run& run, Findings& findings)
+{
+    findings.shown = Shown::difference;
+    findings.point = run.match.agreed;
+}
+
+// A program that waited before its question was on the pipe: given the rest of the input at
+// once, does it print the rest right, so that only a flush was missing?
+void heldBackFindings(Run& run, std::size_t awaited, Findings& findings)
+{
+    findings.problems.push_back("waited for input before printing " + missingText(run, awaited));
+    if (run.child.atTerminal)
+        return;
+    findings.outAtTheWait = run.captured.out;
+    findings.turnsAtTheWait = run.turnsSent;
+    findings.atTheWait = rightWithTheRestAtOnce(run);
+    if (findings.atTheWait) {
+        findings.notes.push_back("Given the rest of the input at once, it prints exactly the expected output:");
+        findings.notes.push_back("the text was there, but not flushed before the program read its input.");
+    } else {
+        findings.notes.push_back("Given the rest of the input at once, its output still differs, as shown.");
+        showDifference(run, findings);
+    }
+}
+
 void outputFindings(Run& run, Event event, std::size_t awaited, Findings& findings)
 {
-    const std::string& out = run.captured.out;
-    findings.showPoint = true;
-    findings.point = out.size();
+    findings.shown = Shown::printedSoFar;
+    findings.point = run.captured.out.size();
     if (event == Event::runaway) {
-        findings.point = run.match.differs ? run.match.agreed : out.size();
         findings.problems.push_back("runaway output: it printed more than " + std::to_string(run.outputCap)
             + " bytes, ten times what the case expects, and was stopped");
+        if (run.match.differs)
+            showDifference(run, findings);
     } else if (event == Event::waitedForInput && run.options.allAtOnce) {
         findings.problems.push_back("waited for more input than the case gives, before printing " + missingText(run, awaited));
     } else if (event == Event::waitedForInput) {
-        findings.problems.push_back("waited for input before printing " + missingText(run, awaited));
-        if (run.child.atTerminal)
-            return;
-        findings.outAtTheWait = out;
-        findings.turnsAtTheWait = run.turnsSent;
-        bool right = rightWithTheRestAtOnce(run);
-        findings.atTheWait = right;
-        findings.notes.push_back(right ? "Given the rest of the input at once, it prints exactly the expected output: "
-                                         "the text was there, but not flushed before the program read its input."
-                                       : "Given the rest of the input at once, its output still differs, as shown.");
-        if (!right)
-            findings.point = run.match.agreed;
+        heldBackFindings(run, awaited, findings);
     } else if (event == Event::lineMode) {
         findings.problems.push_back("read a whole line where the case presses a key alone (the terminal was still in line mode)");
     } else if (event == Event::stillWaiting) {
         findings.problems.push_back("still waiting for input that the case does not give");
     } else if (event == Event::timedOut) {
         findings.problems.push_back(timeoutReason(run));
+    } else if (!run.match.differs && run.turnsSent < run.dialogue.turns.size() && !run.options.allAtOnce
+        && run.match.agreed < run.dialogue.expected.text.size()) {
+        findings.problems.push_back("ended where the case expects it to wait for input");
     } else if (event == Event::differs || run.match.agreed < run.dialogue.expected.text.size()) {
         std::string expected = shownExpected(run.dialogue.expected, run.match.address);
-        findings.point = run.match.agreed;
-        findings.problems.push_back(run.printedBeforeInput ? "printed more before reading the answer"
-                                                           : differenceReason(expected, out, run.match.agreed));
+        findings.problems.push_back(run.printedBeforeInput ? "printed more before waiting for the next answer"
+                                                           : differenceReason(expected, run.captured.out, run.match.agreed));
+        showDifference(run, findings);
     } else {
-        findings.showPoint = false;
+        findings.shown = Shown::nothing;
     }
 }
 
 void endFindings(const Run& run, const CaseResult& result, Findings& findings)
 {
     if (result.signal != 0) {
+        // What a crash cut short is no difference of its own.
+        bool cutShort = findings.shown == Shown::difference && !run.match.differs;
+        if (cutShort) {
+            findings.problems.erase(findings.problems.begin());
+            findings.shown = Shown::printedSoFar;
+            findings.point = run.captured.out.size();
+        }
         findings.problems.insert(findings.problems.begin(), "crashed: killed by " + signalName(result.signal));
-        findings.showPoint = true;
-        findings.point = std::min(findings.point, run.captured.out.size());
+        if (findings.shown == Shown::nothing) {
+            findings.shown = Shown::printedSoFar;
+            findings.point = run.captured.out.size();
+        }
     }
     if (!result.exited || result.signal != 0)
         return;
@@ -420,7 +468,7 @@ void memoryFindings(const Run& run, Findings& findings)
     ::unlink(run.options.memcheckLog.c_str());
     if (lines.empty())
         return;
-    findings.problems.push_back("memory: " + lines.front());
+    findings.problems.push_back("memory: " + memoryHeadline(lines));
     findings.notes.insert(findings.notes.end(), lines.begin(), lines.end());
 }
 
@@ -446,7 +494,7 @@ CaseResult finish(Run& run, Event event, std::size_t awaited)
         result.notes.push_back(findings.problems[i]);
     result.notes.insert(result.notes.end(), findings.notes.begin(), findings.notes.end());
     result.verdict = result.reason.empty() ? Verdict::passed : Verdict::failed;
-    result.showPoint = findings.showPoint && result.verdict == Verdict::failed;
+    result.shown = result.verdict == Verdict::failed ? findings.shown : Shown::nothing;
     result.point = findings.point;
     result.dialogue = run.dialogue;
     result.allSent = run.options.allAtOnce;

@@ -22,6 +22,10 @@ struct CheckOptions {
 
 enum class Verdict { passed, failed, skipped };
 
+// What a report shows of the output at `point`: nothing, where the output and the expected one
+// part, or the last line the program printed before it stopped.
+enum class Shown { nothing, difference, printedSoFar };
+
 struct CaseResult {
     const Case* testCase = nullptr;
     Verdict verdict = Verdict::passed;
@@ -33,7 +37,7 @@ struct CaseResult {
     std::string out;
     std::string err;
     std::string address;             // the address the program printed, where the case has one
-    bool showPoint = false;          // the report shows the dialogue around `point` of the output
+    Shown shown = Shown::nothing;    // the dialogue up to `point` of the output, and how it ends
     std::size_t point = 0;
     bool exited = false;             // it ended by itself, with `status` or by `signal`
     int status = -1;

@@ -45,7 +45,7 @@ Build buildSource(const std::string& path, const std::string& folder)
     Build build;
     build.program = folder + "/program";
     std::vector<std::string> command = isC(path) ? compiler("CC", "cc") : compiler("CXX", "c++");
-    std::vector<std::string> flags = {isC(path) ? "-std=c17" : "-std=c++20", "-Wall", "-Wextra", "-O2", "-o",
+    std::vector<std::string> flags = {isC(path) ? "-std=c17" : "-std=c++20", "-Wall", "-Wextra", "-O2", "-g", "-o",
         build.program, path};
     command.insert(command.end(), flags.begin(), flags.end());
     if (isC(path))
