@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 #include "program_facts.h"
@@ -448,15 +449,87 @@ TEST(Docs, InputRulesPageShowsRealSessions)
 }
 
 // A page or a README row for a program that the build does not make has drifted as surely as a
-// wrong example.
+// wrong example. The checking tool for learners' programs has a page in section 1 of its own.
 TEST(Docs, EveryPageIsForABuiltProgram)
 {
     for (const auto& entry : fs::directory_iterator(manualFolder)) {
-        bool programPage = entry.path().extension() == ".1";
+        bool programPage = entry.path().extension() == ".1" && entry.path().stem() != "listlessons-check";
         EXPECT_TRUE(!programPage || isBuilt(entry.path().stem().string()))
             << entry.path() << " documents no built program";
     }
 }
+
+// The text of each .EX block in a page's EXAMPLES section, its roff decoded, fonts left out.
+std::vector<std::string> exampleTexts(const fs::path& page, std::vector<std::string>& problems)
+{
+    std::vector<std::string> texts;
+    std::vector<std::string> lines = fileLines(page);
+    std::string heading;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (startsWith(lines[i], ".SH "))
+            heading = lines[i].substr(4);
+        if (heading != "EXAMPLES" || lines[i] != ".EX")
+            continue;
+        char font = 'R', previousFont = 'R';
+        Shown shown;
+        while (++i < lines.size() && lines[i] != ".EE") {
+            std::string problem = decodeRoff(lines[i], font, previousFont, shown);
+            if (!problem.empty())
+                problems.push_back(page.filename().string() + " line " + std::to_string(i + 1) + ": " + problem);
+            shown.add('\n', 'R');
+        }
+        texts.push_back(shown.text);
+    }
+    return texts;
+}
+
+#ifdef CHECKER
+// The checker's page shows a real session: the command at its top, run against the learner's
+// program that the tests build (./mylistcompare on the page), prints the report the page shows.
+TEST(Docs, CheckerPageShowsARealSession)
+{
+    fs::path page = manualFolder / "listlessons-check.1";
+    Manual manual = readManual(page);
+    const std::vector<std::string> expected = {
+        "NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES", "SEE ALSO"};
+    EXPECT_EQ(manual.sections, expected) << "the sections of " << page;
+    std::vector<std::string> problems;
+    std::vector<std::string> texts = exampleTexts(page, problems);
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    ASSERT_FALSE(texts.empty());
+    const std::string command = "$ listlessons-check listcompare -- ./mylistcompare\n";
+    ASSERT_TRUE(startsWith(texts.front(), command)) << texts.front();
+    ASSERT_TRUE(texts.front().ends_with("\n$\n")) << texts.front();
+    std::string shown = texts.front().substr(command.size(), texts.front().size() - command.size() - 2);
+    RunResult result = runCommand({CHECKER, "listcompare", "--cases-dir", CASES_DIR, "--", LEARNERS_DIR "/wrong_text"}, "");
+    EXPECT_EQ(describeEnd(result), "exit 1") << result.err;
+    EXPECT_EQ(result.out, shown);
+}
+
+// The case files' page shows cases that hold: each example without "...", in a file of its own,
+// passes against the program it is for.
+TEST(Docs, CasesPageExamplesPass)
+{
+    fs::path page = manualFolder / "listlessons-cases.5";
+    std::vector<std::string> problems;
+    std::vector<std::string> texts = exampleTexts(page, problems);
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    int checked = 0;
+    for (const std::string& text : texts) {
+        if (text.find("...") != std::string::npos)
+            continue;
+        fs::path file = fs::temp_directory_path() / ("docs-test-" + std::to_string(::getpid()) + ".cases");
+        std::ofstream(file) << text;
+        std::string name = text.substr(5, text.find('\n') - 5);
+        RunResult result = runCommand({CHECKER, "listcompare", "--cases-dir", CASES_DIR, "--cases", file.string(),
+            "--case", name, "--", programPath("listcompare")}, "");
+        fs::remove(file);
+        EXPECT_EQ(result.out, "PASS " + name + "\n1 passed, 0 failed\n") << result.err;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << page << " shows no case that can be run";
+}
+#endif
 
 // The README's table of programs: one row per program, "| `name` | what it shows | session |".
 struct ReadmeRow {
