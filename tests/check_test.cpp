@@ -106,44 +106,45 @@ TEST_P(Mistakes, VerdictAndReason)
     EXPECT_TRUE(holdsInOrder(result.out, row.report));
 }
 
+// The lines of the report that every failure of the case "equal" starts with.
+const std::string equalAbout = "    about     Both lists entered as 1, 2, 3.";
+const std::string equalAsked = "    asked     \"Do you wish to continue [1/0]: \"";
+const std::string equalTyped = "    typed     \"0\\n\"";
 const std::string equalText = "    expected  \"The 2 list are equal.\\n\"";
 
 const Verdict mistakes[] = {
     {"right_program_passes_every_case", learner("right", {}), 0, {"8 passed, 0 failed"}},
     {"no_flush_before_a_read", learner("no_flush"), 1,
-        {"FAIL equal: waited for input before printing 'Enter data into first list\\nEnter number: '",
+        {"FAIL equal: waited for input before printing 'Enter data into first list\\nEnter number: '", equalAbout,
             "    printed   nothing", "    Given the rest of the input at once, it prints exactly the expected output:",
             "    the text was there, but not flushed before the program read its input.", "0 passed, 1 failed"}},
     {"no_flush_passes_with_all_at_once", learner("no_flush", {"--all-at-once"}), 0, {"8 passed, 0 failed"}},
     {"prompt_printed_twice", learner("prompt_twice"), 1,
-        {"FAIL equal: printed more before waiting for the next answer",
-            "    asked     \"Do you wish to continue [1/0]: \"", "    typed     \"0\\n\"",
+        {"FAIL equal: printed more before waiting for the next answer", equalAbout, equalAsked, equalTyped,
             "    expected  \"Enter number: \"", "    actual    \"Enter number: Enter number: \"",
             "                             ^"}},
     {"no_line_end_at_the_end", learner("no_final_line_end"), 1,
-        {"FAIL equal: the last line has no line end", "    asked     \"Do you wish to continue [1/0]: \"",
-            "    typed     \"0\\n\"", equalText, "    actual    \"The 2 list are equal.\"",
-            "                                    ^"}},
+        {"FAIL equal: the last line has no line end", equalAbout, equalAsked, equalTyped, equalText,
+            "    actual    \"The 2 list are equal.\"", "                                    ^"}},
     {"reads_past_its_last_question", learner("reads_past_the_end"), 1,
-        {"FAIL equal: still waiting for input that the case does not give",
-            "    asked     \"Do you wish to continue [1/0]: \"", "    typed     \"0\\n\"",
+        {"FAIL equal: still waiting for input that the case does not give", equalAbout, equalAsked, equalTyped,
             "    printed   \"The 2 list are equal.\\n\""}},
     {"loops_without_printing", learner("loops", {"--case", "equal", "--timeout", "1"}), 1,
-        {"FAIL equal: ran past the time limit of 1 s, busy without printing",
-            "    asked     \"Do you wish to continue [1/0]: \"", "    typed     \"0\\n\"", "    printed   nothing"}},
+        {"FAIL equal: ran past the time limit of 1 s, busy without printing", equalAbout, equalAsked, equalTyped,
+            "    printed   nothing"}},
     {"runaway_output", learner("runaway"), 1,
         {"FAIL equal: runaway output: it printed more than 4096 bytes, ten times what the case expects, and was stopped",
-            "    asked     \"Do you wish to continue [1/0]: \"", "    typed     \"0\\n\"", equalText,
+            equalAbout, equalAsked, equalTyped, equalText,
             "    actual    \"3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 \"...",
             "               ^"}},
     {"crashes", learner("crashes"), 1,
-        {"FAIL equal: crashed: killed by SIGSEGV (segmentation fault)",
-            "    asked     \"Do you wish to continue [1/0]: \"", "    typed     \"0\\n\"", "    printed   nothing"}},
+        {"FAIL equal: crashed: killed by SIGSEGV (segmentation fault)", equalAbout, equalAsked, equalTyped,
+            "    printed   nothing"}},
     {"wrong_text", learner("wrong_text"), 1,
-        {"FAIL equal: the output differs", "    asked     \"Do you wish to continue [1/0]: \"", "    typed     \"0\\n\"",
-            equalText, "    actual    \"The 2 lists are equal.\\n\"", "                         ^"}},
+        {"FAIL equal: the output differs", equalAbout, equalAsked, equalTyped, equalText,
+            "    actual    \"The 2 lists are equal.\\n\"", "                         ^"}},
     {"reports_every_case_and_the_count", learner("wrong_text", {}), 1,
-        {"FAIL equal: the output differs", "...", "...", "...", "...", "...", "PASS reversed", "PASS first_shorter",
+        {"FAIL equal: the output differs", "...", "...", "...", "...", "...", "...", "PASS reversed", "PASS first_shorter",
             "PASS second_shorter", "FAIL one_node_same: the output differs"}},
     {"closing_line_counts", learner("wrong_text", {}), 1, {"4 passed, 4 failed"}},
     {"key_read_as_a_line_at_a_terminal",
@@ -302,8 +303,9 @@ TEST_F(TeachersFile, JsonHasAnObjectPerCase)
     std::vector<std::string> objects = lines(result.out);
     ASSERT_EQ(objects.size(), 4u) << result.out;
     EXPECT_EQ(objects.front(), "[");
-    EXPECT_TRUE(objects[1].starts_with("{\"name\": \"equal\", \"about\": \"\", \"hidden\": false, \"verdict\": \"passed\", "
-                                       "\"reason\": \"\", \"notes\": [], \"input\": \"1\\n1\\n2\\n"))
+    EXPECT_TRUE(objects[1].starts_with("{\"name\": \"equal\", \"about\": \"Both lists entered as 1, 2, 3.\", "
+                                       "\"hidden\": false, \"verdict\": \"passed\", \"reason\": \"\", \"notes\": [], "
+                                       "\"input\": \"1\\n1\\n2\\n"))
         << objects[1];
     EXPECT_TRUE(objects[2].starts_with("{\"name\": \"secret\", \"about\": \"\", \"hidden\": true, \"verdict\": \"passed\""))
         << objects[2];

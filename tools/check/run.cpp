@@ -407,7 +407,9 @@ void outputFindings(Run& run, Event event, std::size_t awaited, Findings& findin
     findings.shown = Shown::printedSoFar;
     findings.point = run.captured.out.size();
     if (event == Event::runaway) {
-        findings.problems.push_back("runaway output: it printed more than " + std::to_string(run.outputCap)
+        bool errors = run.captured.err.size() >= run.outputCap;
+        findings.problems.push_back(std::string(errors ? "runaway output on standard error" : "runaway output")
+            + ": it printed more than " + std::to_string(run.outputCap)
             + " bytes, ten times what the case expects, and was stopped");
         if (run.match.differs)
             showDifference(run, findings);
