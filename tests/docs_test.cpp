@@ -661,33 +661,34 @@ TEST_P(Facts, ReadmeManualAndHelpSayTheDescription)
 INSTANTIATE_TEST_SUITE_P(Docs, Facts, testing::ValuesIn(programFacts),
     [](const testing::TestParamInfo<ProgramFacts>& facts) { return facts.param.name; });
 
-// The README's pictures: in the section "## Pictures of the structures", each code block that
-// begins with "$ printf '...' | program --draw" shows what the program prints; a line "..." stands
-// for lines left out.
-struct PictureSession {
+// The README's code blocks in a section that begin with a given text, and the lines that follow
+// them: in the section "## Pictures of the structures", each code block that begins with
+// "$ printf '...' | program --draw" shows what the program prints; a line "..." stands for lines
+// left out.
+struct ReadmeBlock {
     int line = 0;
-    std::string command;
+    std::string command;  // the first line, after the text it begins with
     std::vector<std::string> shown;
 };
 
-std::vector<PictureSession> readmePictureSessions()
+std::vector<ReadmeBlock> readmeBlocks(const std::string& section, const std::string& opening)
 {
-    std::vector<PictureSession> sessions;
+    std::vector<ReadmeBlock> blocks;
     std::vector<std::string> lines = fileLines(readmeFile);
     bool inSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (startsWith(lines[i], "## "))
-            inSection = lines[i] == "## Pictures of the structures";
-        if (!inSection || !startsWith(lines[i], "    $ "))
+            inSection = lines[i] == section;
+        if (!inSection || !startsWith(lines[i], "    " + opening))
             continue;
-        PictureSession session{static_cast<int>(i + 1), lines[i].substr(6), {}};
+        ReadmeBlock block{static_cast<int>(i + 1), lines[i].substr(4 + opening.size()), {}};
         for (; i + 1 < lines.size() && (startsWith(lines[i + 1], "    ") || lines[i + 1].empty()); ++i)
-            session.shown.push_back(lines[i + 1].empty() ? "" : lines[i + 1].substr(4));
-        while (!session.shown.empty() && session.shown.back().empty())
-            session.shown.pop_back();
-        sessions.push_back(session);
+            block.shown.push_back(lines[i + 1].empty() ? "" : lines[i + 1].substr(4));
+        while (!block.shown.empty() && block.shown.back().empty())
+            block.shown.pop_back();
+        blocks.push_back(block);
     }
-    return sessions;
+    return blocks;
 }
 
 // Whether the output holds the shown lines in order, whole lines each, "..." standing for any
@@ -723,9 +724,9 @@ bool showsExcerpt(const std::string& output, const std::vector<std::string>& sho
 
 TEST(Docs, ReadmePicturesAreWhatTheProgramsDraw)
 {
-    std::vector<PictureSession> sessions = readmePictureSessions();
+    std::vector<ReadmeBlock> sessions = readmeBlocks("## Pictures of the structures", "$ ");
     EXPECT_FALSE(sessions.empty()) << "no session in the README's section of pictures";
-    for (const PictureSession& session : sessions) {
+    for (const ReadmeBlock& session : sessions) {
         SCOPED_TRACE("README line " + std::to_string(session.line) + ": " + session.command);
         Example example;
         ASSERT_TRUE(isPiped(session.command)) << "not printf '...' | program";
@@ -739,6 +740,37 @@ TEST(Docs, ReadmePicturesAreWhatTheProgramsDraw)
             << "the output \"" << escapedText(result.out) << "\" does not show \"" << escapedText(shown) << '"';
     }
 }
+
+#ifdef CHECKER
+const std::string checkingSection = "## Checking a program of your own";
+
+// The README's report of the checker is an excerpt of the real one, for the learner's program
+// the tests build (./mylistcompare there).
+TEST(Docs, ReadmeCheckerReportIsReal)
+{
+    std::vector<ReadmeBlock> sessions = readmeBlocks(checkingSection, "$ ");
+    ASSERT_EQ(sessions.size(), 1u) << "no session, or more than one, in the README's section on checking";
+    EXPECT_EQ(sessions.front().command, "listlessons-check listcompare -- ./mylistcompare");
+    RunResult result = runCommand({CHECKER, "listcompare", "--cases-dir", CASES_DIR, "--", LEARNERS_DIR "/wrong_text"}, "");
+    EXPECT_TRUE(showsExcerpt(result.out, sessions.front().shown)) << "the report:\n" << result.out;
+}
+
+// The README's case passes against listcompare.
+TEST(Docs, ReadmeCaseIsACase)
+{
+    std::vector<ReadmeBlock> cases = readmeBlocks(checkingSection, "case ");
+    ASSERT_EQ(cases.size(), 1u) << "no case, or more than one, in the README's section on checking";
+    std::string text = "case " + cases.front().command + "\n";
+    for (const std::string& line : cases.front().shown)
+        text += line + "\n";
+    fs::path file = fs::temp_directory_path() / ("docs-test-readme-" + std::to_string(::getpid()) + ".cases");
+    std::ofstream(file) << text;
+    RunResult result = runCommand({CHECKER, "listcompare", "--cases-dir", CASES_DIR, "--cases", file.string(), "--case",
+        cases.front().command, "--", programPath("listcompare")}, "");
+    fs::remove(file);
+    EXPECT_EQ(result.out, "PASS " + cases.front().command + "\n1 passed, 0 failed\n") << result.err;
+}
+#endif
 
 TEST(Docs, EveryReadmeRowIsForABuiltProgramOnce)
 {
