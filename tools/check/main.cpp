@@ -135,15 +135,24 @@ bool takeValue(const std::vector<std::string>& arguments, std::size_t& at, const
     return true;
 }
 
+// The options that take no value.
+bool* flagOption(Options& options, const std::string& argument)
+{
+    const std::pair<const char*, bool*> flags[] = {{"--all", &options.all}, {"--all-at-once", &options.allAtOnce},
+        {"--pty", &options.pty}, {"--memcheck", &options.memcheck}, {"--help", &options.help},
+        {"--version", &options.version}};
+    for (const auto& [name, flag] : flags)
+        if (argument == name)
+            return flag;
+    return nullptr;
+}
+
 // One option at arguments[at]; an error message when it is not understood.
 std::string readOption(const std::vector<std::string>& arguments, std::size_t& at, Options& options)
 {
     const std::string& argument = arguments[at];
     std::string value;
-    bool* flag = argument == "--all" ? &options.all : argument == "--all-at-once" ? &options.allAtOnce
-        : argument == "--pty" ? &options.pty : argument == "--memcheck" ? &options.memcheck
-        : argument == "--help" ? &options.help : argument == "--version" ? &options.version : nullptr;
-    if (flag != nullptr) {
+    if (bool* flag = flagOption(options, argument)) {
         *flag = true;
     } else if (takeValue(arguments, at, "--cases", value)) {
         options.caseFiles.push_back(value);
