@@ -153,6 +153,10 @@ const Verdict mistakes[] = {
         {"FAIL insert_and_display_at_a_terminal: read a whole line where the case presses a key alone (the terminal "
          "was still in line mode)",
             "    printed   \">> Enter your choice: \""}},
+    {"line_end_printed_first", checking("linereverse", {"--case", "words"}, {learners + "/linereverse_learner"}), 1,
+        {"FAIL words: the output differs", "    asked     \"Enter a line of text:\\n\"",
+            "    typed     \"hello world\\n\"", "    expected  \"dlrow olleh\"", "    actual    \"\\ndlrow olleh\"",
+            "               ^"}},
     {"terminal_case_skipped_without_pty",
         checking("staffroll", {"--case", "insert_and_display_at_a_terminal"}, {learners + "/staffroll_line_mode"}), 0,
         {"SKIP insert_and_display_at_a_terminal: needs a terminal: run with --pty", "0 passed, 0 failed, 1 skipped"}},

@@ -51,11 +51,21 @@ std::string expectedSegment(const CaseResult& result, const std::string& expecte
     return start < expected.size() ? expected.substr(start, end - start) : "";
 }
 
-std::string actualSegment(const std::string& out, std::size_t start)
+bool onlyLineEnd(std::string_view text)
+{
+    return text == "\n" || text == "\r\n";
+}
+
+// The actual text from `start` to a line end, taking in at least as many bytes as the expected
+// line has, so a line end printed too early shows with what follows it.
+std::string actualSegment(const std::string& out, std::size_t start, const std::string& expected)
 {
     if (start >= out.size())
         return "";
-    std::size_t end = out.find('\n', start);
+    std::size_t end = out.find('\n', start + (expected.empty() ? 0 : expected.size() - 1));
+    if (end != std::string::npos && onlyLineEnd(std::string_view(out).substr(start, end + 1 - start))
+        && !expected.empty() && !onlyLineEnd(expected))
+        end = out.find('\n', end + 1);
     return out.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
 }
 
@@ -145,7 +155,8 @@ std::string context(const CaseResult& result)
     std::string text = askedAndTyped(result, expected, difference ? start : result.point);
     if (!difference)
         return text + printedSoFar(result, points);
-    return text + expectedAndActual(expectedSegment(result, expected, start), actualSegment(result.out, start),
+    std::string expectedLine = expectedSegment(result, expected, start);
+    return text + expectedAndActual(expectedLine, actualSegment(result.out, start, expectedLine),
         result.point - start);
 }
 

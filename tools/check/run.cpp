@@ -265,16 +265,22 @@ Event sendAllAtOnce(Run& run)
     return event == Event::reached ? awaitEnd(run) : event;
 }
 
-// The end of the expected output that the program did not print before it waited.
+// The expected output that the program did not print before it waited: whole lines from the
+// end, as many as fit in a line of the report.
 std::string missingText(const Run& run, std::size_t end)
 {
     std::string expected = shownExpected(run.dialogue.expected, run.match.address);
     std::size_t from = std::min(run.match.agreed, end);
-    std::string shown = quoted(std::string_view(expected).substr(from, end - from));
-    shown = shown.substr(1, shown.size() - 2);
-    if (shown.size() > 60)
-        shown = "..." + shown.substr(shown.size() - 57);
-    return "'" + shown + "'";
+    std::string_view missing = std::string_view(expected).substr(from, end - from);
+    std::string front;
+    while (shownWidth(missing) > 80) {
+        std::size_t lineEnd = missing.find('\n');
+        std::size_t cut = lineEnd == std::string_view::npos || lineEnd + 1 == missing.size() ? missing.size() - 60 : lineEnd + 1;
+        missing.remove_prefix(cut);
+        front = "...";
+    }
+    std::string shown = quoted(missing);
+    return "'" + front + shown.substr(1, shown.size() - 2) + "'";
 }
 
 std::string secondsText(milliseconds time)
