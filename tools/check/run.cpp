@@ -101,6 +101,18 @@ bool readingInput(Run& run)
     return quietLook(run).activity == Activity::readingInput && run.child.pending.empty();
 }
 
+// Whether the program waits for input for good: blocked in a read, and still, a moment later,
+// with nothing printed meanwhile. A line typed at a terminal reaches the program's read a moment
+// after it is sent, through the terminal's own work; a pipe hands it over at once.
+bool waitsForInput(Run& run)
+{
+    if (!readingInput(run))
+        return false;
+    if (run.child.atTerminal && takeOutput(run, 5))
+        return false;
+    return !run.child.atTerminal || readingInput(run);
+}
+
 bool pastDeadline(const Run& run)
 {
     return Clock::now() >= run.deadline;
@@ -133,7 +145,7 @@ Event awaitExpected(Run& run, std::size_t end)
             return Event::timedOut;
         if (takeOutput(run, nextWait(run)))
             continue;
-        if (readingInput(run)) {
+        if (waitsForInput(run)) {
             drainOutput(run);
             if (!outputProblem(run) && run.match.agreed < end)
                 return Event::waitedForInput;
@@ -214,7 +226,7 @@ Event awaitEnd(Run& run)
             return Event::timedOut;
         if (takeOutput(run, nextWait(run)))
             continue;
-        if (readingInput(run)) {
+        if (waitsForInput(run)) {
             drainOutput(run);
             return outputProblem(run) ? problemEvent(run) : Event::stillWaiting;
         }
