@@ -1,7 +1,8 @@
 # `cpack -G DEB` in a release build makes one Debian package of the whole collection: the
-# programs in /usr/bin and their manual pages, with the shared libraries they need computed from
-# the built programs by dpkg-shlibdeps (from dpkg-dev), and the copyright file and changelog in
-# /usr/share/doc/listlessons.
+# programs in /usr/bin and their manual pages, the checker for learners' programs with the
+# programs' case files in /usr/share/listlessons/cases, with the shared libraries they need
+# computed from the built programs by dpkg-shlibdeps (from dpkg-dev), and the copyright file and
+# changelog in /usr/share/doc/listlessons.
 
 set(CPACK_PACKAGE_NAME listlessons)
 set(CPACK_PACKAGE_VENDOR "List Lessons")
@@ -16,7 +17,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "standard input and standard output with fixed prompts, and prints the same"
     "bytes whether a person types the answers or a script pipes them in. Every"
     "program has a manual page; listlessons-input(7) gives the input rules they"
-    "share.")
+    "share. listlessons-check runs a learner's own version of a program through"
+    "the same transcript cases and reports, case by case, where it differs.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
@@ -24,6 +26,9 @@ set(CPACK_STRIP_FILES ON)
 # .comment section, the compiler's name and version, as Debian's own packages do.
 if(CMAKE_STRIP)
     get_property(programs GLOBAL PROPERTY COLLECTION_PROGRAMS)
+    if(TARGET listlessons-check)
+        list(APPEND programs listlessons-check)
+    endif()
     foreach(program IN LISTS programs)
         install(CODE "if(CMAKE_INSTALL_DO_STRIP)
     execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks what a teacher installs: every manual page formats without a warning, a release build
-# installs into a fresh prefix and its programs run from there, and the Debian package holds all
-# twenty-four programs with their manual pages, the libraries they need, its copyright file and
+# installs into a fresh prefix and its programs run from there, and so does the checker with the
+# programs' case files, and the Debian package holds all twenty-four programs with their manual
+# pages and case files, the checker and its pages, the libraries they need, its copyright file and
 # changelog, and passes lintian without an error or a warning.
 #
 #   tests/check_package.sh [build-dir]
@@ -17,6 +18,7 @@ programs=(listcount listshow listrecurse listcompare listmirror listbackward lis
     chainwalk linkqueue staffroll treering personecho personlog persontable keycount cubevalue
     pointerdemo linereverse capsreverse lowreverse quadroots spherevol pairrelate)
 shared_page=listlessons-input
+checker=listlessons-check
 
 failures=0
 fail() {
@@ -32,7 +34,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 echo "== manual pages lint clean"
-pages=(man/*.1 man/*.7)
+pages=(man/*.1 man/*.5 man/*.7)
 for page in "${pages[@]}"; do
     warnings="$(cd "$source_dir" && groff -man -ww -z "$page" 2>&1)" || true
     [ -z "$warnings" ] || fail "$page: $warnings"
@@ -60,6 +62,12 @@ for program in "${programs[@]}"; do
     ls "$prefix/share/man/man1/$program.1"* >/dev/null 2>&1 || fail "not installed: man1/$program.1"
 done
 ls "$prefix/share/man/man7/$shared_page.7"* >/dev/null 2>&1 || fail "not installed: man7/$shared_page.7"
+[ -x "$prefix/bin/$checker" ] || fail "not installed: bin/$checker"
+ls "$prefix/share/man/man1/$checker.1"* >/dev/null 2>&1 || fail "not installed: man1/$checker.1"
+ls "$prefix/share/man/man5/listlessons-cases.5"* >/dev/null 2>&1 || fail "not installed: man5/listlessons-cases.5"
+for program in "${programs[@]}"; do
+    [ -f "$prefix/share/listlessons/cases/$program.cases" ] || fail "not installed: share/listlessons/cases/$program.cases"
+done
 
 # The installed programs run on their own, away from the build tree: each one, with no input,
 # ends normally or says that input ended.
@@ -71,9 +79,16 @@ for program in "${programs[@]}"; do
 done
 out="$(printf '1 1 2 0\n1 1 2 0\n' | "$prefix/bin/listcompare")"
 [ "$(tail -n 1 <<<"$out")" = "The 2 list are equal." ] || fail "installed listcompare printed: $out"
+# The installed checker finds the installed cases beside itself, and the installed programs pass them.
+for program in "${programs[@]}"; do
+    terminal=""
+    [ "$program" != staffroll ] || terminal=--pty
+    out="$(cd "$work" && "$prefix/bin/$checker" "$program" --all $terminal -- "$prefix/bin/$program" 2>&1)" \
+        || fail "the installed $program fails its cases: $(tail -n 20 <<<"$out")"
+done
 out="$(MANPATH="$prefix/share/man" MANWIDTH=80 man listcompare 2>&1)" \
     || fail "man cannot show the installed page: $out"
-grep -q "listcompare - compare two entered lists" <<<"$out" || fail "installed page reads: $out"
+grep -q "listcompare - compares two entered lists" <<<"$out" || fail "installed page reads: $out"
 
 echo "== Debian package"
 cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 \
@@ -109,6 +124,13 @@ for program in "${programs[@]}"; do
 done
 grep -qx "./usr/share/man/man7/$shared_page.7.gz" <<<"$contents" \
     || fail "package lacks /usr/share/man/man7/$shared_page.7.gz"
+for file in "usr/bin/$checker" "usr/share/man/man1/$checker.1.gz" usr/share/man/man5/listlessons-cases.5.gz; do
+    grep -qx "./$file" <<<"$contents" || fail "package lacks /$file"
+done
+for program in "${programs[@]}"; do
+    grep -qx "./usr/share/listlessons/cases/$program.cases" <<<"$contents" \
+        || fail "package lacks /usr/share/listlessons/cases/$program.cases"
+done
 for file in copyright changelog.gz; do
     grep -qx "./usr/share/doc/listlessons/$file" <<<"$contents" \
         || fail "package lacks /usr/share/doc/listlessons/$file"
@@ -121,7 +143,7 @@ if [ -f "$changelog" ]; then
 fi
 count() { grep -c "$1" <<<"$contents" || true; }
 echo "package holds $(count '^\./usr/bin/.') programs and $(count '^\./usr/share/man/man1/.') section 1 pages"
-[ "$(count '^\./usr/bin/.')" -eq ${#programs[@]} ] || fail "package holds other programs too"
+[ "$(count '^\./usr/bin/.')" -eq $((${#programs[@]} + 1)) ] || fail "package holds other programs too"
 
 echo "== lintian"
 # Errors and warnings fail; of the notes, those on hardening and on a .comment section left in a

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 #include "file_text.h"
@@ -483,15 +484,87 @@ TEST(Docs, InputRulesPageShowsRealSessions)
 }
 
 // A page or a README row for a program that the build does not make has drifted as surely as a
-// wrong example.
+// wrong example. The checking tool for learners' programs has a page in section 1 of its own.
 TEST(Docs, EveryPageIsForABuiltProgram)
 {
     for (const auto& entry : fs::directory_iterator(manualFolder)) {
-        bool programPage = entry.path().extension() == ".1";
+        bool programPage = entry.path().extension() == ".1" && entry.path().stem() != "listlessons-check";
         EXPECT_TRUE(!programPage || isBuilt(entry.path().stem().string()))
             << entry.path() << " documents no built program";
     }
 }
+
+// The text of each .EX block in a page's EXAMPLES section, its roff decoded, fonts left out.
+std::vector<std::string> exampleTexts(const fs::path& page, std::vector<std::string>& problems)
+{
+    std::vector<std::string> texts;
+    std::vector<std::string> lines = fileLines(page);
+    std::string heading;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (startsWith(lines[i], ".SH "))
+            heading = lines[i].substr(4);
+        if (heading != "EXAMPLES" || lines[i] != ".EX")
+            continue;
+        char font = 'R', previousFont = 'R';
+        Shown shown;
+        while (++i < lines.size() && lines[i] != ".EE") {
+            std::string problem = decodeRoff(lines[i], font, previousFont, shown);
+            if (!problem.empty())
+                problems.push_back(page.filename().string() + " line " + std::to_string(i + 1) + ": " + problem);
+            shown.add('\n', 'R');
+        }
+        texts.push_back(shown.text);
+    }
+    return texts;
+}
+
+#ifdef CHECKER
+// The checker's page shows a real session: the command at its top, run against the learner's
+// program that the tests build (./mylistcompare on the page), prints the report the page shows.
+TEST(Docs, CheckerPageShowsARealSession)
+{
+    fs::path page = manualFolder / "listlessons-check.1";
+    Manual manual = readManual(page);
+    const std::vector<std::string> expected = {
+        "NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES", "SEE ALSO"};
+    EXPECT_EQ(manual.sections, expected) << "the sections of " << page;
+    std::vector<std::string> problems;
+    std::vector<std::string> texts = exampleTexts(page, problems);
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    ASSERT_FALSE(texts.empty());
+    const std::string command = "$ listlessons-check listcompare -- ./mylistcompare\n";
+    ASSERT_TRUE(startsWith(texts.front(), command)) << texts.front();
+    ASSERT_TRUE(texts.front().ends_with("\n$\n")) << texts.front();
+    std::string shown = texts.front().substr(command.size(), texts.front().size() - command.size() - 2);
+    RunResult result = runCommand({CHECKER, "listcompare", "--cases-dir", CASES_DIR, "--", LEARNERS_DIR "/wrong_text"}, "");
+    EXPECT_EQ(describeEnd(result), "exit 1") << result.err;
+    EXPECT_EQ(result.out, shown);
+}
+
+// The case files' page shows cases that hold: each example without "...", in a file of its own,
+// passes against the program it is for.
+TEST(Docs, CasesPageExamplesPass)
+{
+    fs::path page = manualFolder / "listlessons-cases.5";
+    std::vector<std::string> problems;
+    std::vector<std::string> texts = exampleTexts(page, problems);
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    int checked = 0;
+    for (const std::string& text : texts) {
+        if (text.find("...") != std::string::npos)
+            continue;
+        fs::path file = fs::temp_directory_path() / ("docs-test-" + std::to_string(::getpid()) + ".cases");
+        std::ofstream(file) << text;
+        std::string name = text.substr(5, text.find('\n') - 5);
+        RunResult result = runCommand({CHECKER, "listcompare", "--cases-dir", CASES_DIR, "--cases", file.string(),
+            "--case", name, "--", programPath("listcompare")}, "");
+        fs::remove(file);
+        EXPECT_EQ(result.out, "PASS " + name + "\n1 passed, 0 failed\n") << result.err;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << page << " shows no case that can be run";
+}
+#endif
 
 // The README's table of programs: one row per program, "| `name` | what it shows | session |".
 struct ReadmeRow {
@@ -622,33 +695,34 @@ TEST_P(Facts, ReadmeManualAndHelpSayTheDescription)
 INSTANTIATE_TEST_SUITE_P(Docs, Facts, testing::ValuesIn(programFacts),
     [](const testing::TestParamInfo<ProgramFacts>& row) { return row.param.name; });
 
-// The README's pictures: in the section "## Pictures of the structures", each code block that
-// begins with "$ printf '...' | program --draw" shows what the program prints; a line "..." stands
-// for lines left out.
-struct PictureSession {
+// The README's code blocks in a section that begin with a given text, and the lines that follow
+// them: in the section "## Pictures of the structures", each code block that begins with
+// "$ printf '...' | program --draw" shows what the program prints; a line "..." stands for lines
+// left out.
+struct ReadmeBlock {
     int line = 0;
-    std::string command;
+    std::string command;  // the first line, after the text it begins with
     std::vector<std::string> shown;
 };
 
-std::vector<PictureSession> readmePictureSessions()
+std::vector<ReadmeBlock> readmeBlocks(const std::string& section, const std::string& opening)
 {
-    std::vector<PictureSession> sessions;
+    std::vector<ReadmeBlock> blocks;
     std::vector<std::string> lines = fileLines(readmeFile);
     bool inSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (startsWith(lines[i], "## "))
-            inSection = lines[i] == "## Pictures of the structures";
-        if (!inSection || !startsWith(lines[i], "    $ "))
+            inSection = lines[i] == section;
+        if (!inSection || !startsWith(lines[i], "    " + opening))
             continue;
-        PictureSession session{static_cast<int>(i + 1), lines[i].substr(6), {}};
+        ReadmeBlock block{static_cast<int>(i + 1), lines[i].substr(4 + opening.size()), {}};
         for (; i + 1 < lines.size() && (startsWith(lines[i + 1], "    ") || lines[i + 1].empty()); ++i)
-            session.shown.push_back(lines[i + 1].empty() ? "" : lines[i + 1].substr(4));
-        while (!session.shown.empty() && session.shown.back().empty())
-            session.shown.pop_back();
-        sessions.push_back(session);
+            block.shown.push_back(lines[i + 1].empty() ? "" : lines[i + 1].substr(4));
+        while (!block.shown.empty() && block.shown.back().empty())
+            block.shown.pop_back();
+        blocks.push_back(block);
     }
-    return sessions;
+    return blocks;
 }
 
 // Whether the output holds the shown lines in order, whole lines each, "..." standing for any
@@ -684,9 +758,9 @@ bool showsExcerpt(const std::string& output, const std::vector<std::string>& sho
 
 TEST(Docs, ReadmePicturesAreWhatTheProgramsDraw)
 {
-    std::vector<PictureSession> sessions = readmePictureSessions();
+    std::vector<ReadmeBlock> sessions = readmeBlocks("## Pictures of the structures", "$ ");
     EXPECT_FALSE(sessions.empty()) << "no session in the README's section of pictures";
-    for (const PictureSession& session : sessions) {
+    for (const ReadmeBlock& session : sessions) {
         SCOPED_TRACE("README line " + std::to_string(session.line) + ": " + session.command);
         Example example;
         ASSERT_TRUE(isPiped(session.command)) << "not printf '...' | program";
@@ -741,6 +815,38 @@ TEST(Docs, QuickStartCommandsWork)
         }
     }
 }
+
+
+#ifdef CHECKER
+const std::string checkingSection = "## Checking a program of your own";
+
+// The README's report of the checker is an excerpt of the real one, for the learner's program
+// the tests build (./mylistcompare there).
+TEST(Docs, ReadmeCheckerReportIsReal)
+{
+    std::vector<ReadmeBlock> sessions = readmeBlocks(checkingSection, "$ ");
+    ASSERT_EQ(sessions.size(), 1u) << "no session, or more than one, in the README's section on checking";
+    EXPECT_EQ(sessions.front().command, "listlessons-check listcompare -- ./mylistcompare");
+    RunResult result = runCommand({CHECKER, "listcompare", "--cases-dir", CASES_DIR, "--", LEARNERS_DIR "/wrong_text"}, "");
+    EXPECT_TRUE(showsExcerpt(result.out, sessions.front().shown)) << "the report:\n" << result.out;
+}
+
+// The README's case passes against listcompare.
+TEST(Docs, ReadmeCaseIsACase)
+{
+    std::vector<ReadmeBlock> cases = readmeBlocks(checkingSection, "case ");
+    ASSERT_EQ(cases.size(), 1u) << "no case, or more than one, in the README's section on checking";
+    std::string text = "case " + cases.front().command + "\n";
+    for (const std::string& line : cases.front().shown)
+        text += line + "\n";
+    fs::path file = fs::temp_directory_path() / ("docs-test-readme-" + std::to_string(::getpid()) + ".cases");
+    std::ofstream(file) << text;
+    RunResult result = runCommand({CHECKER, "listcompare", "--cases-dir", CASES_DIR, "--cases", file.string(), "--case",
+        cases.front().command, "--", programPath("listcompare")}, "");
+    fs::remove(file);
+    EXPECT_EQ(result.out, "PASS " + cases.front().command + "\n1 passed, 0 failed\n") << result.err;
+}
+#endif
 
 TEST(Docs, EveryReadmeRowIsForABuiltProgramOnce)
 {

@@ -1,9 +1,9 @@
-// Transcripts of treering: the tree's order, the ring, deep trees at the usual stack limit.
+// treering beyond its transcript cases (cases/*.cases): deep and large trees at the usual stack
+// limit, and memory that runs out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <numeric>
 #include <random>
 #include <string>
@@ -51,46 +51,6 @@ std::string treering(int entries, const std::vector<int>& inOrder)
     out += "\n";
     return out;
 }
-
-class TreeRing : public testing::TestWithParam<Transcript> {};
-
-TEST_P(TreeRing, Transcript)
-{
-    checkTranscript(GetParam());
-}
-
-const Transcript orders[] = {
-    {"five_three_eight", "treering", entryAnswers({5, 3, 8}), treering(3, {8, 5, 3})},
-    {"one_entry", "treering", entryAnswers({42}), treering(1, {42})},
-    {"ascending", "treering", entryAnswers({1, 2, 3}), treering(3, {3, 2, 1})},
-    {"descending", "treering", entryAnswers({3, 2, 1}), treering(3, {3, 2, 1})},
-    {"equal_values", "treering", entryAnswers({5, 5, 5}), treering(3, {5, 5, 5})},
-    {"equal_values_among_others", "treering", entryAnswers({5, 8, 5, 3, 8}), treering(5, {8, 8, 5, 5, 3})},
-    {"negatives", "treering", entryAnswers({-1, 2}), treering(2, {2, -1})},
-    {"extremes_compare_signed", "treering", entryAnswers({0, INT_MIN, INT_MAX, -1, 1}),
-        treering(5, {INT_MAX, 1, 0, -1, INT_MIN})},
-    // Both sides of several nodes filled: the chain ends are found through subtrees that are
-    // already linked, and the root ends up in the middle of the ring.
-    {"full_tree", "treering", entryAnswers({50, 30, 70, 20, 40, 60, 80, 35, 45, 65, 75}),
-        treering(11, {80, 75, 70, 65, 60, 50, 45, 40, 35, 30, 20})},
-    {"zigzag", "treering", entryAnswers({10, 1, 9, 2, 8, 3, 7}), treering(7, {10, 9, 8, 7, 3, 2, 1})},
-    {"any_nonzero_answer_continues", "treering", "4\n7\n9\n-1\n2\n0\n", treering(3, {9, 4, 2})},
-    {"numbers_on_one_line", "treering", "5 1 3 1 8 0\n", treering(3, {8, 5, 3})},
-};
-
-INSTANTIATE_TEST_SUITE_P(Orders, TreeRing, testing::ValuesIn(orders), NamedByRow());
-
-const Transcript inputRules[] = {
-    {"malformed_number_is_asked_again", "treering", "x\n5\n0\n", treering(1, {5}), 0,
-        "treering: \"x\" is not a whole number; expected a whole number from -2147483648 to 2147483647\n"},
-    {"malformed_answer_is_asked_again", "treering", "5\nyes\n0\n", treering(1, {5}), 0, "\"yes\" is not a whole number"},
-    {"end_of_input_at_once", "treering", "", "Creating binary tree:\nEnter a number in the tree: ", 1,
-        "treering: input ended while waiting for a number\n"},
-    {"end_of_input_at_the_question", "treering", "5\n1\n6\n", "Creating binary tree:\n" + repeated(entryPair, 2), 1,
-        "input ended while waiting for a number"},
-};
-
-INSTANTIATE_TEST_SUITE_P(InputRules, TreeRing, testing::ValuesIn(inputRules), NamedByRow());
 
 // Tall and large trees at the usual 8 MiB stack limit: the display, the conversion and the
 // release recurse once per level, and the release once per node.

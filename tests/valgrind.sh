@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # valgrind memcheck over the release build's programs, built by the memcheck preset with the node
-# pool off so that memcheck sees every node as an allocation of its own: every row of the transcript tables runs
-# under memcheck (the tests' own build drives the release programs through valgrind, as the Windows
-# pass drives the .exe programs through Wine), so every dialogue the tables know is checked for
-# invalid reads and writes, uninitialised values and lost blocks, apart from those
-# tests/valgrind.supp names (kept on purpose). A finding changes the row's exit status or
-# standard error, and the row fails. Then the queue and the register, emptied before their exit,
-# run without the suppressions: a node that dequeue or delete fails to release is a finding.
+# pool off so that memcheck sees every node as an allocation of its own. Every program runs
+# through all of its transcript cases (cases/*.cases) under memcheck, by the checker's --memcheck:
+# a case with an invalid read or write, an uninitialised value or a lost block fails, with the
+# findings in its report; the three programs that keep their nodes to their end on purpose
+# (chainwalk, linkqueue, staffroll) are not looked at for leaks. The transcript rows still kept in
+# C++ run under memcheck too, through the test launcher (the tests' own build drives the release
+# programs through valgrind, as the Windows pass drives the .exe programs through Wine), where a
+# finding changes the row's exit status or standard error; tests/valgrind.supp names the blocks
+# kept on purpose. Then the queue and the register, emptied before their exit, run without the
+# suppressions: a node that dequeue or delete fails to release is a finding.
 #
 # Usage: tests/valgrind.sh        Needs valgrind and what the test preset needs (libgtest-dev).
-# The programs are built in build-memcheck (the memcheck preset) and the tests in build-valgrind.
-# Exits non-zero on any finding.
+# The programs and the checker are built in build-memcheck (the memcheck preset), the tests in
+# build-valgrind. Exits non-zero on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -19,14 +22,36 @@ build=build-memcheck
 cmake --preset memcheck >/dev/null
 cmake --build --preset memcheck >/dev/null
 programs=$(cd "$build/bin" && pwd)
+mkdir -p build-valgrind
+status=0
 
+echo "== every program's cases under memcheck, through the checker"
+# One checker a program, as many at once as there are processors; each writes its report to a
+# log, and the failing ones are shown.
+check_program() {
+    local program=$1
+    local log="build-valgrind/cases-$program.log"
+    if "$programs/listlessons-check" "$program" --all --pty --memcheck --cases-dir "$root/cases" \
+        -- "$programs/$program" >"$log" 2>&1; then
+        echo "ok   $program: $(tail -n 1 "$log")"
+    else
+        echo "FAIL $program: $(tail -n 1 "$log")"
+        grep -v '^PASS ' "$log" | head -80 | sed 's/^/    /'
+        return 1
+    fi
+}
+export -f check_program
+export programs root
+ls cases/*.cases | xargs -n 1 basename | sed 's/\.cases$//' \
+    | xargs -P "$(nproc)" -I{} bash -c 'check_program {}' || status=1
+
+echo "== the transcript rows kept in C++, every program under memcheck"
 memcheck=(valgrind --quiet --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect,possible
     --errors-for-leak-kinds=definite,indirect,possible --error-exitcode=99)
 launcher=$(IFS=';'; echo "${memcheck[*]};--suppressions=$root/tests/valgrind.supp")
 cmake -S . -B build-valgrind -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
     -DCOLLECTION_PROGRAMS_DIR="$programs" -DCOLLECTION_LAUNCHER="$launcher" >/dev/null
 cmake --build build-valgrind >/dev/null
-status=0
 ctest --test-dir build-valgrind -R '\.Transcript/' -j "$(nproc)" --timeout 600 --output-on-failure || status=1
 
 echo "== the queue and the register emptied before their exit, without the suppressions"

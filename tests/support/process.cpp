@@ -42,7 +42,7 @@ void defaultSignals()
 }
 
 // In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void execProgram(const std::string& path, const RunOptions& options)
+[[noreturn]] void execProgram(std::vector<std::string> words, const RunOptions& options)
 {
     if (options.stackLimit)
         setLimit(RLIMIT_STACK, *options.stackLimit);
@@ -56,8 +56,6 @@ void defaultSignals()
         setNonBlocking(0);
     if (options.outputNonBlocking)
         setNonBlocking(1);
-    std::vector<std::string> words = launcherWords();
-    words.push_back(path);
     words.insert(words.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char*> argv;
     for (auto& word : words)
@@ -107,9 +105,21 @@ std::string describeEnd(const RunResult& result)
     return "exit " + std::to_string(result.status);
 }
 
+// The program's command: the launcher's words, then its path.
+static std::vector<std::string> launched(const std::string& path)
+{
+    std::vector<std::string> words = launcherWords();
+    words.push_back(path);
+    return words;
+}
+
 RunResult runProgram(std::string_view name, std::string_view input, const RunOptions& options)
 {
-    std::string path = programPath(name);
+    return runCommand(launched(programPath(name)), input, options);
+}
+
+RunResult runCommand(const std::vector<std::string>& command, std::string_view input, const RunOptions& options)
+{
     ignoreBrokenPipes();
     int in[2], out[2], err[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0)
@@ -132,7 +142,7 @@ RunResult runProgram(std::string_view name, std::string_view input, const RunOpt
         ::dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
             ::close(fd);
-        execProgram(path, options);
+        execProgram(command, options);
     }
     ::close(in[0]);
     ::close(out[1]);
@@ -242,7 +252,7 @@ Session::Session(std::string_view name, Console console, const std::function<voi
                 ::close(fd);
             RunOptions options;
             options.arguments = arguments;
-            execProgram(path, options);
+            execProgram(launched(path), options);
         }
         ::close(in[0]);
         ::close(out[1]);

@@ -44,6 +44,10 @@ std::string programPath(std::string_view name);
 
 RunResult runProgram(std::string_view name, std::string_view input, const RunOptions& options = {});
 
+// Any command (its full path first) with the same capture, without the launcher: a tool of the
+// collection's own, or a program the tests built.
+RunResult runCommand(const std::vector<std::string>& command, std::string_view input, const RunOptions& options = {});
+
 // One line describing how a run ended: "exit 0", "signal 11", "timed out".
 std::string describeEnd(const RunResult& result);
 

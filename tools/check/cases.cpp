@@ -1,0 +1,335 @@
+#include "cases.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct Parser {
+    CaseFile result;
+    std::string fileName;
+    int line = 0;
+    bool statusSeen = false;
+    bool errorRuleSeen = false;
+
+    void fail(const std::string& message)
+    {
+        result.errors.push_back(fileName + ":" + std::to_string(line) + ": " + message);
+    }
+    Case* current() { return result.cases.empty() ? nullptr : &result.cases.back(); }
+};
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The escape after a backslash at text[at]; moves at past it. Empty problem when it is known.
+std::string unescape(std::string_view text, std::size_t& at, std::string& into)
+{
+    char c = at < text.size() ? text[at] : '\0';
+    ++at;
+    switch (c) {
+    case 'n': into += '\n'; return "";
+    case 't': into += '\t'; return "";
+    case 'r': into += '\r'; return "";
+    case '\\': into += '\\'; return "";
+    case '"': into += '"'; return "";
+    case 'x': {
+        int high = at < text.size() ? hexDigit(text[at]) : -1;
+        int low = at + 1 < text.size() ? hexDigit(text[at + 1]) : -1;
+        if (high < 0 || low < 0)
+            return "\\x needs two hexadecimal digits";
+        into += static_cast<char>(high * 16 + low);
+        at += 2;
+        return "";
+    }
+    default:
+        return std::string("unknown escape \\") + (c == '\0' ? std::string() : std::string(1, c))
+            + " (known: \\n \\t \\r \\\\ \\\" \\xNN)";
+    }
+}
+
+// A double-quoted string starting at text[at]; moves at past its closing quote.
+std::string readString(std::string_view text, std::size_t& at, std::string& into)
+{
+    for (++at; at < text.size(); ++at) {
+        char c = text[at];
+        if (c == '"') {
+            ++at;
+            return "";
+        }
+        if (c == '\\') {
+            ++at;
+            std::string problem = unescape(text, at, into);
+            if (!problem.empty())
+                return problem;
+            --at;
+        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            return "a control character inside a string: write it as an escape (\\t, \\xNN)";
+        } else {
+            into += c;
+        }
+    }
+    return "a string without its closing quote";
+}
+
+// Strings and, where allowed, the word address, separated by blanks.
+std::string readParts(std::string_view text, bool addressAllowed, std::vector<OutputPart>& parts)
+{
+    std::size_t at = 0;
+    while (true) {
+        while (at < text.size() && isBlank(text[at]))
+            ++at;
+        if (at == text.size())
+            break;
+        if (text[at] == '"') {
+            OutputPart part;
+            std::string problem = readString(text, at, part.text);
+            if (!problem.empty())
+                return problem;
+            parts.push_back(part);
+        } else if (addressAllowed && text.substr(at, 7) == "address"
+            && (at + 7 == text.size() || isBlank(text[at + 7]))) {
+            parts.push_back({"", true});
+            at += 7;
+        } else {
+            return "expected a string in double quotes" + std::string(addressAllowed ? " or the word address" : "");
+        }
+    }
+    return parts.empty() ? "expected a string in double quotes" : "";
+}
+
+// The parts of a step that sends bytes, joined.
+std::string joined(const std::vector<OutputPart>& parts)
+{
+    std::string text;
+    for (const OutputPart& part : parts)
+        text += part.text;
+    return text;
+}
+
+bool validName(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+void startCase(Parser& parser, std::string_view rest)
+{
+    if (!validName(rest))
+        parser.fail("a case name is letters, digits, '_' and '-': \"" + std::string(rest) + "\"");
+    Case testCase;
+    testCase.name = std::string(rest);
+    testCase.file = parser.fileName;
+    testCase.line = parser.line;
+    testCase.keepsMemory = parser.result.keepsMemory;
+    parser.result.cases.push_back(testCase);
+    parser.statusSeen = parser.errorRuleSeen = false;
+}
+
+void readStatus(Parser& parser, Case& testCase, std::string_view rest)
+{
+    int status = -1;
+    auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), status);
+    if (error != std::errc() || end != rest.data() + rest.size() || status < 0 || status > 255)
+        parser.fail("status needs a number from 0 to 255");
+    else if (parser.statusSeen)
+        parser.fail("a second status for the case");
+    testCase.status = status;
+    parser.statusSeen = true;
+}
+
+void readErrorRule(Parser& parser, Case& testCase, std::string_view rest)
+{
+    if (parser.errorRuleSeen)
+        parser.fail("a second stderr for the case");
+    parser.errorRuleSeen = true;
+    if (rest == "empty") {
+        testCase.errorRule = ErrorRule::empty;
+        return;
+    }
+    testCase.errorRule = ErrorRule::exact;
+    if (rest.substr(0, 8) == "contains" && rest.size() > 8 && isBlank(rest[8])) {
+        testCase.errorRule = ErrorRule::contains;
+        rest = trimmed(rest.substr(8));
+    }
+    std::vector<OutputPart> parts;
+    std::string problem = readParts(rest, false, parts);
+    if (!problem.empty())
+        parser.fail("stderr takes empty, a string, or contains and a string: " + problem);
+    testCase.errorText = joined(parts);
+}
+
+// prints, types, key and end-of-input.
+void readStep(Parser& parser, Case& testCase, StepKind kind, std::string_view rest)
+{
+    Step step{kind, {}, parser.line};
+    if (kind != StepKind::prints && endsInput(testCase))
+        parser.fail("nothing can be typed after end-of-input");
+    if (kind == StepKind::endOfInput) {
+        if (!rest.empty())
+            parser.fail("end-of-input takes nothing after it");
+    } else {
+        std::string problem = readParts(rest, kind == StepKind::prints, step.parts);
+        if (!problem.empty())
+            parser.fail(problem);
+        if (kind != StepKind::prints)
+            step.parts = {{joined(step.parts), false}};
+        if (kind == StepKind::key && step.parts[0].text.empty())
+            parser.fail("a key needs at least one byte");
+    }
+    if (kind == StepKind::key)
+        testCase.terminal = true;
+    testCase.steps.push_back(step);
+}
+
+// The flags a case may carry, each a word alone on its line.
+bool* caseFlag(Case& testCase, std::string_view word)
+{
+    if (word == "hidden")
+        return &testCase.hidden;
+    if (word == "house-rule")
+        return &testCase.houseRule;
+    if (word == "terminal")
+        return &testCase.terminal;
+    if (word == "keeps-memory")
+        return &testCase.keepsMemory;
+    return nullptr;
+}
+
+bool readCaseDirective(Parser& parser, Case& testCase, std::string_view word, std::string_view rest)
+{
+    if (bool* flag = caseFlag(testCase, word)) {
+        *flag = true;
+        if (!rest.empty())
+            parser.fail(std::string(word) + " takes nothing after it");
+    } else if (word == "about") {
+        testCase.about = std::string(rest);
+    } else if (word == "prints") {
+        readStep(parser, testCase, StepKind::prints, rest);
+    } else if (word == "types") {
+        readStep(parser, testCase, StepKind::types, rest);
+    } else if (word == "key") {
+        readStep(parser, testCase, StepKind::key, rest);
+    } else if (word == "end-of-input") {
+        readStep(parser, testCase, StepKind::endOfInput, rest);
+    } else if (word == "status") {
+        readStatus(parser, testCase, rest);
+    } else if (word == "stderr") {
+        readErrorRule(parser, testCase, rest);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void readLine(Parser& parser, std::string_view text)
+{
+    text = trimmed(text);
+    if (text.empty() || text.front() == '#')
+        return;
+    std::size_t blank = 0;
+    while (blank < text.size() && !isBlank(text[blank]))
+        ++blank;
+    std::string_view word = text.substr(0, blank);
+    std::string_view rest = trimmed(text.substr(blank));
+    if (word == "case") {
+        startCase(parser, rest);
+        return;
+    }
+    Case* testCase = parser.current();
+    if (testCase == nullptr && word == "keeps-memory" && rest.empty()) {
+        parser.result.keepsMemory = true;
+        return;
+    }
+    if (testCase == nullptr)
+        parser.fail("\"" + std::string(word) + "\" before the first case (a case starts with: case NAME)");
+    else if (!readCaseDirective(parser, *testCase, word, rest))
+        parser.fail("unknown directive \"" + std::string(word) + "\"");
+}
+
+}  // namespace
+
+CaseFile parseCases(std::string_view text, const std::string& fileName)
+{
+    Parser parser;
+    parser.fileName = fileName;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        ++parser.line;
+        readLine(parser, text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    for (std::size_t i = 0; i < parser.result.cases.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (parser.result.cases[i].name == parser.result.cases[j].name) {
+                parser.line = parser.result.cases[i].line;
+                parser.fail("a second case named " + parser.result.cases[i].name);
+            }
+    return parser.result;
+}
+
+CaseFile readCaseFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    if (file.is_open())
+        text << file.rdbuf();
+    if (!file.is_open() || file.bad()) {
+        CaseFile result;
+        result.errors.push_back(path + ": cannot be read");
+        return result;
+    }
+    return parseCases(text.str(), path);
+}
+
+bool givesInput(const Case& testCase)
+{
+    for (const Step& step : testCase.steps)
+        if (step.kind != StepKind::prints)
+            return true;
+    return false;
+}
+
+bool endsInput(const Case& testCase)
+{
+    for (const Step& step : testCase.steps)
+        if (step.kind == StepKind::endOfInput)
+            return true;
+    return false;
+}
+
+std::string allInput(const Case& testCase)
+{
+    std::string input;
+    for (const Step& step : testCase.steps)
+        if (step.kind == StepKind::types || step.kind == StepKind::key)
+            input += step.parts[0].text;
+    return input;
+}

@@ -1,0 +1,28 @@
+// The verdicts as a person reads them, and as course platforms take them in.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "run.h"
+
+struct Tally {
+    int passed = 0;
+    int failed = 0;
+    int skipped = 0;
+};
+
+Tally tally(const std::vector<CaseResult>& results);
+
+// One case: "PASS name", or "FAIL name: reason" and the dialogue up to the first difference, or
+// "SKIP name: why". A hidden case that fails shows only that it failed, unless withHidden.
+std::string caseText(const CaseResult& result, bool withHidden = false);
+
+// "N passed, N failed", and how many were skipped when any were.
+std::string closingLine(const Tally& counts);
+
+// One JSON object per case, in an array.
+std::string jsonReport(const std::vector<CaseResult>& results);
+
+// Gradescope's results.json: a test per case that ran, one point each.
+std::string gradescopeReport(const std::vector<CaseResult>& results, double seconds);
