@@ -502,10 +502,12 @@ const DifferenceRow differences[] = {
 
 INSTANTIATE_TEST_SUITE_P(Checker, Difference, testing::ValuesIn(differences));
 
+// What cannot be seen is written out; a letter of any language (é) is shown as it is, a byte that
+// is not UTF-8 is not.
 TEST(Quoted, MakesWhatCannotBeSeenVisible)
 {
-    EXPECT_EQ(quoted("a \t\r\n\"\\\x01\xc3\xa9"), "\"a \\t\\r\\n\\\"\\\\\\x01\\xC3\\xA9\"");
-    EXPECT_EQ(shownWidth("\t\x01"), 6u);
+    EXPECT_EQ(quoted("a \t\r\n\"\\\x01\xc3\xa9\xc3"), "\"a \\t\\r\\n\\\"\\\\\\x01\xc3\xa9\\xC3\"");
+    EXPECT_EQ(shownWidth("\t\x01\xc3\xa9"), 7u);
 }
 
 }  // namespace

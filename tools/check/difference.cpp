@@ -20,17 +20,18 @@ bool blanksToLineEnd(std::string_view text, std::size_t at)
 
 std::string quoted(std::string_view text)
 {
-    std::string shown = "\"";
-    for (char c : text)
-        shown += showByte(static_cast<unsigned char>(c)).text;
-    return shown + "\"";
+    return "\"" + escapedText(text, text.size()) + "\"";
 }
 
 std::size_t shownWidth(std::string_view text)
 {
+    // An escape takes a column for each of its characters; a character shown as it is (é) one.
     std::size_t width = 0;
-    for (char c : text)
-        width += std::strlen(showByte(static_cast<unsigned char>(c)).text);
+    for (std::size_t at = 0; at < text.size();) {
+        ShownCharacter shown = showCharacter(text.substr(at));
+        width += shown.length > 1 ? 1 : std::strlen(shown.text);
+        at += shown.length;
+    }
     return width;
 }
 
