@@ -59,6 +59,9 @@ if(GZIP_PROGRAM)
     set(changelog ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz)
 endif()
 install(FILES ${changelog} DESTINATION ${packageDocDir})
+# What lintian notes and the package means, each with the reason beside it.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/listlessons.lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME listlessons)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
