@@ -148,6 +148,27 @@ first, trailing   |
   |               |
   v               v)" + twoNodes
             + "Entered n = 5 is larger than the number of elements = 2 in list. Please try again.\n"),
+    // The label over the first node covers the arrow column of "leading": "leading" stands below it.
+    drawn("listfromend_labels_that_cover_an_arrow", "listfromend", entryAnswers({10, 20}) + "1\n",
+        listHeading + entryPrompts(2) + "\nhead\n  |\n  v" + twoNodes
+            + "Enter the value n to find nth position from the last node: " + R"(
+first, trailing
+  |     leading
+  |       |
+  v       v)" + twoNodes + "10 is 1 nodes from the last node.\n"),
+    drawn("listfromend_one_node_leading_past_the_end", "listfromend", entryAnswers({5}) + "1\n",
+        listHeading + entryPrompts(1) + "\nhead\n  |\n  v\n+---+\n| 5 |-> NULL\n+---+\n\n"
+            + "Enter the value n to find nth position from the last node: " + R"(
+first, trailing
+  |    leading
+  |      |
+  v      v
++---+
+| 5 |-> NULL
++---+
+
+Entered n = 1 is larger than the number of elements = 1 in list. Please try again.
+)"),
     drawn("listring_list_then_ring_with_its_closing_link", "listring", entryAnswers({1, 2, 3}),
         listHeading + entryPrompts(3) + R"(
 head

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "console/text.h"
 
@@ -92,33 +93,68 @@ bool covers(const Label& label, std::size_t column)
     return column >= label.start && column < label.start + widthOf(label.text);
 }
 
-// Puts each label (ordered by stem) on the lowest line where its text is clear of the texts
-// beside it and of the arrows of the labels above, and its own arrow passes no text below it.
-// Labels side by side keep two blanks between them, so that "first, trailing" and "leading" do
-// not read as one list of names. Returns the number of label lines.
+// Whether label can stand on its line among the labels already placed: its text clear of the
+// texts beside it (two blanks between, so that "first, trailing" and "leading" do not read as one
+// list of names) and of the arrows that come down from the labels above it, and its own arrow
+// passing no text below it.
+bool clearOfOthers(const Label& label, const std::vector<Label>& placed)
+{
+    std::size_t end = label.start + widthOf(label.text);
+    for (const Label& other : placed) {
+        bool clear = true;
+        if (other.level == label.level)
+            clear = other.start + widthOf(other.text) + 2 <= label.start || end + 2 <= other.start;
+        else if (other.level > label.level)
+            clear = !covers(label, other.stem);
+        else
+            clear = !covers(other, label.stem);
+        if (!clear)
+            return false;
+    }
+    return true;
+}
+
+// The next label to place: the first, by stem, whose text covers no arrow of a label still to be
+// placed, since a label must stand above every label whose arrow its text covers. When each label
+// left covers another's arrow, the first of them.
+std::size_t nextToPlace(const std::vector<Label>& labels, const std::vector<bool>& done)
+{
+    std::size_t first = labels.size();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (done[i])
+            continue;
+        first = std::min(first, i);
+        bool coversAnother = false;
+        for (std::size_t j = 0; j < labels.size() && !coversAnother; ++j)
+            coversAnother = j != i && !done[j] && covers(labels[i], labels[j].stem);
+        if (!coversAnother)
+            return i;
+    }
+    return first;
+}
+
+// Puts each label on the lowest line where it stands clear of the others. With n labels placed, a
+// label that fits on none of the n + 1 lowest lines fits on no line (above them all every line is
+// alike), so the search ends there and the label takes a line of its own on top, its arrow
+// passing behind the texts below. Returns the labels as placed and the number of label lines.
 std::size_t stackLabels(std::vector<Label>& labels)
 {
+    std::vector<Label> placed;
+    std::vector<bool> done(labels.size(), false);
     std::size_t levels = 0;
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        Label& label = labels[i];
-        std::size_t end = label.start + widthOf(label.text);
-        for (;; ++label.level) {
-            bool clear = true;
-            for (std::size_t j = 0; j < i && clear; ++j) {
-                const Label& other = labels[j];
-                std::size_t otherEnd = other.start + widthOf(other.text) + 2;
-                if (other.level == label.level)
-                    clear = otherEnd <= label.start || end + 2 <= other.start;
-                else if (other.level > label.level)
-                    clear = !covers(label, other.stem);
-                else
-                    clear = !covers(other, label.stem);
-            }
-            if (clear)
+    while (placed.size() < labels.size()) {
+        std::size_t i = nextToPlace(labels, done);
+        done[i] = true;
+        Label label = labels[i];
+        for (label.level = 0; label.level <= placed.size(); ++label.level)
+            if (clearOfOthers(label, placed))
                 break;
-        }
+        if (label.level > placed.size())
+            label.level = levels;
         levels = std::max(levels, label.level + 1);
+        placed.push_back(label);
     }
+    labels = std::move(placed);
     return levels;
 }
 
@@ -130,10 +166,14 @@ std::size_t drawLabels(Canvas& canvas, std::size_t top, std::vector<Label> label
         return top;
     std::size_t levels = stackLabels(labels);
     std::size_t stemLine = top + levels;
+    for (const Label& label : labels)
+        canvas.put(top + (levels - 1 - label.level), label.start, label.text);
+    // The arrows go in after all the texts, through blank cells only: an arrow that cannot avoid
+    // a text passes behind it.
     for (const Label& label : labels) {
-        std::size_t line = top + (levels - 1 - label.level);
-        canvas.put(line, label.start, label.text);
-        canvas.vertical(label.stem, line + 1, stemLine + 1, '|');
+        for (std::size_t line = top + (levels - label.level); line <= stemLine; ++line)
+            if (canvas.at(line, label.stem) == U' ')
+                canvas.at(line, label.stem) = U'|';
         canvas.put(stemLine + 1, label.stem, "v");
     }
     return stemLine + 2;

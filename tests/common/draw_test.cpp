@@ -2,12 +2,17 @@
 // renders without a complaint.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <poll.h>
+#include <random>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -699,6 +704,90 @@ TEST(Pictures, NothingWithoutDrawing)
         row.draw();
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// ---- Label layout ends, whatever the lists and labels ----
+
+// Runs check in a child process and gives it at most `limit`: a layout that never ends shows up
+// as a failure, not as a test that hangs. The child reports what check returned (empty: all well).
+std::string inChildWithin(std::chrono::seconds limit, const std::function<std::string()>& check)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "no pipe";
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string problem = check();
+        ssize_t written = ::write(channel[1], problem.data(), problem.size());
+        ::_exit(written == static_cast<ssize_t>(problem.size()) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string report;
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd readable{channel[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) == 0) {
+            ::kill(child, SIGKILL);
+            report = "did not end within " + std::to_string(limit.count()) + " s; " + report;
+            break;
+        }
+        char buffer[4096];
+        ssize_t got = ::read(channel[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        report.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return report;
+}
+
+void drawWithLabels(const ListNode* head, const std::vector<PointerLabel>& labels)
+{
+    switch (labels.size()) {
+    case 0: drawList("first", head); break;
+    case 1: drawList("first", head, {labels[0]}); break;
+    case 2: drawList("first", head, {labels[0], labels[1]}); break;
+    case 3: drawList("first", head, {labels[0], labels[1], labels[2]}); break;
+    default: drawList("first", head, {labels[0], labels[1], labels[2], labels[3]}); break;
+    }
+}
+
+// Lists of random lengths and values, with random sets of pointer labels on random nodes (or on
+// NULL), as listfromend and the other programs place them: every picture ends, and shows every
+// label's name whole.
+TEST(LabelLayout, EndsAndShowsEveryLabelForRandomListsAndLabels)
+{
+    std::string problem = inChildWithin(std::chrono::seconds(30), [] {
+        const std::vector<std::string> names = {"first", "trailing", "leading", "head", "tail", "last", "left",
+            "right", "previous", "current", "p", "aPointerWithALongName"};
+        std::mt19937 random(20261217);
+        for (int round = 0; round < 3000; ++round) {
+            std::vector<int> values(random() % 24);
+            for (int& value : values)
+                value = static_cast<int>(random() % 2000001) - 1000000 + (random() % 7 == 0 ? 2147480000 : 0);
+            auto nodes = linked<ListNode>(values);
+            std::vector<std::string> chosen(random() % 5);
+            std::vector<PointerLabel> labels;
+            std::string described;
+            for (std::string& name : chosen) {
+                name = names[random() % names.size()];
+                std::size_t at = random() % (nodes.size() + 1);
+                labels.push_back({name.c_str(), at < nodes.size() ? &nodes[at] : nullptr});
+                described += " " + name + "@" + std::to_string(at);
+            }
+            std::string text = textPicture([&] { drawWithLabels(first(nodes), labels); });
+            for (const std::string& name : chosen)
+                if (text.find(name) == std::string::npos)
+                    return "round " + std::to_string(round) + ", " + std::to_string(values.size()) + " nodes,"
+                        + described + ": " + name + " is not shown whole in\n" + text;
+        }
+        return std::string();
+    });
+    EXPECT_EQ(problem, "");
 }
 
 // ---- Which nodes a long list shows ----
