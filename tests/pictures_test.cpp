@@ -212,14 +212,17 @@ Circular list generated
 Displaying the list elements
 7	and back to 7	7 ..
 )"),
+    // The chain fills a row to one column short of the screen's width: the last node wraps.
     drawn("chainwalk_chain_from_its_first_node", "chainwalk", "x", R"(
 first
   |
   v
-+-----+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +----+
-| 777 |->| 1 |->| 2 |->| 3 |->| 4 |->| 5 |->| 6 |->| 7 |->| 8 |->| 9 |->| 10 |->
-+-----+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +----+
--> NULL
++-----+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+
+| 777 |->| 1 |->| 2 |->| 3 |->| 4 |->| 5 |->| 6 |->| 7 |->| 8 |->| 9 |->
++-----+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+
+  +----+
+->| 10 |-> NULL
+  +----+
 
  [777]->  [1]->  [2]->  [3]->  [4]->  [5]->  [6]->  [7]->  [8]->  [9]-> )"),
     // ---- The queue: after each enqueue and dequeue, not after a dequeue from an empty queue ----

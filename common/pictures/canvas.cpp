@@ -182,6 +182,6 @@ std::size_t drawLabels(Canvas& canvas, std::size_t top, std::vector<Label> label
 Label labelAt(const std::string& text, std::size_t column)
 {
     std::size_t width = widthOf(text);
-    std::size_t start = width < screenWidth ? std::min(column, screenWidth - width) : 0;
+    std::size_t start = width < pictureWidth ? std::min(column, pictureWidth - width) : 0;
     return Label{text, column + 2, start};
 }

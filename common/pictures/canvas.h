@@ -7,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
-// Pictures are for an 80-column terminal.
+// Pictures are for an 80-column terminal. No line of a picture reaches its last column: a terminal
+// that wraps there would put what follows on a line of its own.
 constexpr std::size_t screenWidth = 80;
+constexpr std::size_t pictureWidth = screenWidth - 1;
 
 // Text from a node or a buffer as a picture can hold it: a control character (a tab typed into a
 // name) or a byte that does not belong to a well-formed UTF-8 character becomes '?', so every

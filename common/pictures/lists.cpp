@@ -85,7 +85,7 @@ std::vector<Placement> placeItems(const Chain& chain, const ChainGeometry& geome
         std::size_t width = itemWidth(chain.items[i]);
         bool last = i + 1 == chain.items.size();
         std::size_t after = last ? (chain.ring ? geometry.exit : 0) : geometry.arrow;
-        if (i > 0 && column + width + after > screenWidth) {
+        if (i > 0 && column + width + after > pictureWidth) {
             ++row;
             column = geometry.margin + geometry.arrow;
         }

@@ -176,7 +176,7 @@ void drawArray(const char* name, const int* values, int size, int key)
         width = std::max(width, std::to_string(values[i]).size());
     std::size_t labelWidth = std::max<std::size_t>(widthOf(label), 5) + 1;
     std::size_t cell = width + 3;
-    std::size_t fits = std::max<std::size_t>((screenWidth - labelWidth - 1) / cell, 1);
+    std::size_t fits = std::max<std::size_t>((pictureWidth - labelWidth - 1) / cell, 1);
     std::size_t rows = (count + fits - 1) / fits;
     std::size_t perRow = (count + rows - 1) / rows;
 

@@ -19,6 +19,7 @@
 #include "console/text.h"
 #include "file_text.h"
 #include "list/list.h"
+#include "pictures/canvas.h"
 #include "pictures/draw.h"
 #include "pictures/picture.h"
 #include "transcript.h"
@@ -559,12 +560,16 @@ v
 +-->| 100 |--->| 99 |--->| 98 |--->| 97 |--->| 96 |--->| 95 |--->| 94 |--->
 |+--|     |<---|    |<---|    |<---|    |<---|    |<---|    |<---|    |<---
 ||  +-----+    +----+    +----+    +----+    +----+    +----+    +----+
-||      +----+                         +----+    +----+    +----+    +----+
-||  --->| 93 |---> ... 13 more ... --->| 79 |--->| 78 |--->| 77 |--->| 76 |----+
-||  <---|    |<---                 <---|    |<---|    |<---|    |<---|    |<--+|
-||      +----+                         +----+    +----+    +----+    +----+   ||
-|+----------------------------------------------------------------------------+|
-+------------------------------------------------------------------------------+
+||      +----+                         +----+    +----+    +----+
+||  --->| 93 |---> ... 13 more ... --->| 79 |--->| 78 |--->| 77 |--->
+||  <---|    |<---                 <---|    |<---|    |<---|    |<---
+||      +----+                         +----+    +----+    +----+
+||      +----+
+||  --->| 76 |----+
+||  <---|    |<--+|
+||      +----+   ||
+|+---------------+|
++-----------------+
 --> right (next)    <-- left (previous)
 
 )"},
@@ -691,7 +696,7 @@ TEST_P(Pictures, TextByteForByte)
     for (std::istringstream lines(actual); !lines.eof();) {
         std::string line;
         std::getline(lines, line);
-        EXPECT_LE(line.size(), 80u) << "wider than a terminal: " << line;
+        EXPECT_LT(widthOf(line), 80u) << "reaches the last column of a terminal: " << line;
     }
 }
 
@@ -757,8 +762,8 @@ void drawWithLabels(const ListNode* head, const std::vector<PointerLabel>& label
 }
 
 // Lists of random lengths and values, with random sets of pointer labels on random nodes (or on
-// NULL), as listfromend and the other programs place them: every picture ends, and shows every
-// label's name whole.
+// NULL), as listfromend and the other programs place them: every picture ends, shows every
+// label's name whole, and keeps off the last column of an 80-column terminal.
 TEST(LabelLayout, EndsAndShowsEveryLabelForRandomListsAndLabels)
 {
     std::string problem = inChildWithin(std::chrono::seconds(30), [] {
@@ -780,6 +785,10 @@ TEST(LabelLayout, EndsAndShowsEveryLabelForRandomListsAndLabels)
                 described += " " + name + "@" + std::to_string(at);
             }
             std::string text = textPicture([&] { drawWithLabels(first(nodes), labels); });
+            std::istringstream lines(text);
+            for (std::string line; std::getline(lines, line);)
+                if (widthOf(line) >= 80)
+                    return "round " + std::to_string(round) + ": a line reaches the last column: " + line;
             for (const std::string& name : chosen)
                 if (text.find(name) == std::string::npos)
                     return "round " + std::to_string(round) + ", " + std::to_string(values.size()) + " nodes,"
