@@ -18,13 +18,19 @@ using picture::TreeLine;
 
 namespace {
 
-// A string for a DOT label: quotes and backslashes escaped, and in a record label also the
-// characters that divide fields.
+// A string for a DOT label, to show as typed: quotes and backslashes escaped, and '&' written as
+// "&amp;", since Graphviz reads character entities in every label ("&lt;3" would show as "<3").
+// In a record label also the characters that divide fields, and blanks, which would otherwise
+// separate its words and collapse in runs.
 std::string dotQuoted(std::string_view text, bool record = false)
 {
     std::string quoted;
     for (char c : text) {
-        if (c == '"' || c == '\\' || (record && std::string_view("{}|<>").find(c) != std::string_view::npos))
+        if (c == '&') {
+            quoted += "&amp;";
+            continue;
+        }
+        if (c == '"' || c == '\\' || (record && std::string_view("{}|<> ").find(c) != std::string_view::npos))
             quoted += '\\';
         quoted += c;
     }

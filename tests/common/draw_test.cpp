@@ -2,6 +2,7 @@
 // renders without a complaint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -875,6 +876,59 @@ TEST(DotPictures, GraphvizRendersEveryKindWithoutComplaint)
     for (std::size_t at = svg.find("<svg "); at != std::string::npos; at = svg.find("<svg ", at + 1))
         ++documents;
     EXPECT_EQ(documents, pictureCases.size());
+    for (const char* ending : {".dot", ".svg", ".err"})
+        std::remove((base + ending).c_str());
+}
+
+// The texts of an SVG document as a viewer shows them: character references decoded, and a
+// no-break space (Graphviz writes runs of blanks with them) read as a blank.
+std::vector<std::string> svgTexts(const std::string& svg)
+{
+    std::vector<std::string> texts;
+    for (std::size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
+        std::size_t start = svg.find('>', at) + 1;
+        std::string raw = svg.substr(start, svg.find("</text>", start) - start);
+        std::string text;
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            std::size_t end = raw[i] == '&' ? raw.find(';', i) : std::string::npos;
+            std::string entity = end == std::string::npos ? "" : raw.substr(i, end - i + 1);
+            const std::pair<const char*, const char*> known[] = {
+                {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&#160;", " "}};
+            auto found = std::find_if(std::begin(known), std::end(known), [&](const auto& k) { return entity == k.first; });
+            if (found != std::end(known)) {
+                text += found->second;
+                i = end;
+            } else {
+                text += raw[i];
+            }
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// Names as typed, with what DOT and SVG would otherwise read as markup, and runs of blanks: the
+// rendered graph shows each one as it was typed.
+TEST(DotPictures, NamesRenderAsTyped)
+{
+    ASSERT_EQ(std::system("command -v dot >/dev/null 2>&1"), 0) << "Graphviz's dot is needed (Debian: graphviz)";
+    const std::vector<std::string> names = {"&lt;3 AT&amp;T", "a   b  c", "{Boss} \"<x>\" | \\", "Tom & Jerry"};
+    std::string base = testing::TempDir() + "draw_test_names_" + std::to_string(::getpid());
+    std::FILE* file = std::fopen((base + ".dot").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    drawAsDot(file);
+    auto records = registerOf({{1, names[0].c_str(), names[1].c_str()}, {2, names[2].c_str(), names[3].c_str()}});
+    drawRegister("head", first(records));
+    char buffer[12] = "a   &amp;";
+    Person person{7, buffer};
+    drawPersons("person", person, "name", buffer);
+    ASSERT_TRUE(finishDot());
+    std::string command = "timeout 120 dot -Tsvg '" + base + ".dot' >'" + base + ".svg' 2>'" + base + ".err'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << fileText(base + ".err");
+    std::vector<std::string> texts = svgTexts(fileText(base + ".svg"));
+    for (const std::string& name : names)
+        EXPECT_NE(std::find(texts.begin(), texts.end(), name), texts.end()) << "not shown as typed: " << name;
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "\"a   &amp;\""), texts.end()) << "the buffer's text";
     for (const char* ending : {".dot", ".svg", ".err"})
         std::remove((base + ending).c_str());
 }
