@@ -4,6 +4,7 @@
 // program ended by Ctrl-C leaves whole graphs behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -470,6 +471,87 @@ TEST(DotFileInterrupted, KeepsTheWholeGraphsDrawnSoFar)
     EXPECT_EQ(occurrences(dot, "digraph "), 2u) << dot;
     expectRendered(dotPath, 2);
     std::remove(dotPath.c_str());
+}
+
+// ---- Where Graphviz puts things ----
+
+// An SVG text element: where it is anchored, how it is anchored, and what it says.
+struct SvgText {
+    double x = 0;
+    double y = 0;
+    bool middle = false;  // anchored at its middle, else at its start
+    std::string text;
+};
+
+double numberAfter(const std::string& element, const std::string& attribute)
+{
+    std::size_t at = element.find(" " + attribute + "=\"");
+    return at == std::string::npos ? 0 : std::atof(element.c_str() + at + attribute.size() + 3);
+}
+
+std::vector<SvgText> svgTextElements(const std::string& svg)
+{
+    std::vector<SvgText> texts;
+    for (std::size_t at = svg.find("<text "); at != std::string::npos; at = svg.find("<text ", at + 1)) {
+        std::size_t start = svg.find('>', at) + 1;
+        std::string element = svg.substr(at, start - at);
+        texts.push_back({numberAfter(element, "x"), numberAfter(element, "y"),
+            element.find("text-anchor=\"middle\"") != std::string::npos,
+            svg.substr(start, svg.find("</text>", start) - start)});
+    }
+    return texts;
+}
+
+// The rectangles of an SVG document as [left, right] x [top, bottom].
+struct SvgBox {
+    double left, right, top, bottom;
+};
+
+std::vector<SvgBox> svgBoxes(const std::string& svg)
+{
+    std::vector<SvgBox> boxes;
+    for (std::size_t at = svg.find("<polygon fill=\"none\""); at != std::string::npos;
+         at = svg.find("<polygon fill=\"none\"", at + 1)) {
+        std::size_t points = svg.find("points=\"", at) + 8;
+        double x[5], y[5];
+        if (std::sscanf(svg.c_str() + points, "%lf,%lf %lf,%lf %lf,%lf %lf,%lf %lf,%lf", &x[0], &y[0], &x[1], &y[1],
+                &x[2], &y[2], &x[3], &y[3], &x[4], &y[4]) == 10)
+            boxes.push_back({std::min(x[0], x[2]), std::max(x[0], x[2]), std::min(y[0], y[2]), std::max(y[0], y[2])});
+    }
+    return boxes;
+}
+
+// pointerdemo's graph shows the address of a under a's box, as the text picture does, not under
+// aPtr's.
+TEST(DotLayout, PointerdemoShowsTheAddressUnderTheVariable)
+{
+    ASSERT_EQ(std::system("command -v dot >/dev/null 2>&1"), 0) << "Graphviz's dot is needed (Debian: graphviz)";
+    std::string dotPath = temporaryPath("pointer.dot");
+    RunOptions dotOnly;
+    dotOnly.arguments = {"--dot=" + dotPath};
+    RunResult result = runProgram("pointerdemo", "", dotOnly);
+    ASSERT_EQ(describeEnd(result), "exit 0") << result.err;
+    std::string svgPath = dotPath + ".svg";
+    ASSERT_EQ(std::system(("dot -Tsvg '" + dotPath + "' >'" + svgPath + "'").c_str()), 0);
+    std::string svg = fileText(svgPath);
+    std::vector<SvgText> texts = svgTextElements(svg);
+    auto value = std::find_if(texts.begin(), texts.end(), [](const SvgText& t) { return t.text == "7"; });
+    auto address = std::find_if(texts.begin(), texts.end(), [](const SvgText& t) { return t.text.rfind("at ", 0) == 0; });
+    ASSERT_NE(value, texts.end()) << svg;
+    ASSERT_NE(address, texts.end()) << svg;
+    std::vector<SvgBox> boxes = svgBoxes(svg);
+    auto box = std::find_if(boxes.begin(), boxes.end(), [&](const SvgBox& b) {
+        return b.left <= value->x && value->x <= b.right && b.top <= value->y && value->y <= b.bottom;
+    });
+    ASSERT_NE(box, boxes.end()) << "no box around the value 7: " << svg;
+    // A monospace character of the 14-point font is about 8.4 points wide.
+    double width = 8.4 * static_cast<double>(address->text.size());
+    double left = address->middle ? address->x - width / 2 : address->x;
+    double centre = (box->left + box->right) / 2;
+    EXPECT_TRUE(left <= centre && centre <= left + width) << "the address is not under a's box: " << svg;
+    EXPECT_GT(address->y, box->bottom) << "the address is not below a's box";
+    std::remove(dotPath.c_str());
+    std::remove(svgPath.c_str());
 }
 
 }  // namespace

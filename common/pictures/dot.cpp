@@ -213,17 +213,26 @@ std::string arrayDot(const std::string& label, const int* values, std::size_t co
     return dot + "</tr></table>>];\n  label=\"shaded: equal to the key " + std::to_string(key) + "\";\n}\n";
 }
 
+// Each box as in the text picture: its name above it, and under the variable the address it is
+// at, all in one table so that Graphviz keeps them together.
 std::string pointerDot(const std::string& pointerLabel, const std::string& held, const std::string& variableLabel,
     const int* value)
 {
-    std::string dot = graphStart("pointer", "LR") + "  item0 [label=\"{" + dotQuoted(pointerLabel, true) + "|<next>"
-        + held + "}\"];\n";
+    // Three columns, so that the box in the middle one is as wide as its text, however wide the
+    // lines above and below it.
+    const std::string table = "<table border=\"0\" cellborder=\"0\" cellspacing=\"0\" cellpadding=\"4\">";
+    auto line = [](const std::string& text) { return "<tr><td colspan=\"3\">" + text + "</td></tr>"; };
+    auto box = [](const std::string& port, const std::string& text) {
+        return "<tr><td></td><td border=\"1\" port=\"" + port + "\">" + text + "</td><td></td></tr>";
+    };
+    std::string dot = graphStart("pointer", "LR") + "  item0 [shape=plaintext, label=<" + table
+        + line(htmlEscaped(pointerLabel)) + box("next", held) + "</table>>];\n";
     if (value == nullptr)
         dot += "  item1 [shape=plaintext, label=\"NULL\"];\n";
     else
-        dot += "  item1 [label=\"{" + dotQuoted(variableLabel, true) + "|" + std::to_string(*value) + "}\", xlabel=\"at "
-            + held + "\"];\n";
-    return dot + "  item0:next -> item1;\n}\n";
+        dot += "  item1 [shape=plaintext, label=<" + table + line(htmlEscaped(variableLabel))
+            + box("value", std::to_string(*value)) + line("at " + held) + "</table>>];\n";
+    return dot + "  item0:next:e -> item1" + (value == nullptr ? "" : ":value:w") + ";\n}\n";
 }
 
 }  // namespace picture
