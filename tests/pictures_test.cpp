@@ -473,6 +473,71 @@ TEST(DotFileInterrupted, KeepsTheWholeGraphsDrawnSoFar)
     std::remove(dotPath.c_str());
 }
 
+// ---- Memory that runs out while a picture is drawn ----
+
+struct DrawingRun {
+    std::string program;
+    std::string input;
+};
+
+void PrintTo(const DrawingRun& run, std::ostream* out)
+{
+    *out << run.program;
+}
+
+const std::string fivePersons = "Ann 34 Bob 27 Cy 5 Dee 61 Eve 19\n";
+
+const DrawingRun drawingRuns[] = {
+    {"listcount", ""}, {"listshow", ""}, {"listrecurse", ""},
+    {"listcompare", entryAnswers({1, 2}) + entryAnswers({1, 3})}, {"listmirror", entryAnswers({1, 2, 1})},
+    {"listbackward", entryAnswers({4, 7, 9})}, {"listfromend", entryAnswers({10, 20, 30, 40}) + "1\n"},
+    {"listring", entryAnswers({1, 2, 3})}, {"chainwalk", "x"}, {"linkqueue", "1\n10\n1\n20\n2\n5\n"},
+    {"staffroll", "1\n101\nAnn Lee\nClerk\n1\n102\nBo\nClerk\n2\n101\n5\n"},
+    {"treering", entryAnswers({5, 3, 8, 9, 4})}, {"personecho", fivePersons}, {"personlog", fivePersons},
+    {"persontable", fivePersons}, {"keycount", "10\n4\n"}, {"pointerdemo", ""},
+};
+
+class TightAddressSpace : public testing::TestWithParam<DrawingRun> {};
+
+// Under an address-space limit anywhere from too small to start to enough, a drawing program
+// either runs as it does without the limit or ends with the out-of-memory note and status 2: never
+// an abort or another signal, whichever allocation of a picture fails.
+TEST_P(TightAddressSpace, DrawingNeverAborts)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' runtime reserves far more address space than any limit here";
+#endif
+    const DrawingRun& run = GetParam();
+    RunOptions drawing;
+    drawing.arguments = {"--draw=steps", "--dot=/dev/null"};
+    RunResult plain = runProgram(run.program, run.input, drawing);
+    int reached = 0;
+    for (std::size_t kibibytes = 2048; kibibytes <= 6144; kibibytes += 64) {
+        RunOptions tight = drawing;
+        tight.addressSpaceLimit = kibibytes << 10;
+        RunResult result = runProgram(run.program, run.input, tight);
+        // The dynamic loader could not start the program at all (its own status and message).
+        if (result.status == 127 && result.out.empty())
+            continue;
+        ++reached;
+        SCOPED_TRACE(std::to_string(kibibytes) + " KiB: " + describeEnd(result) + ", " + escapedText(result.err));
+        EXPECT_EQ(result.signal, 0);
+        if (result.status == 2 && result.status != plain.status) {
+            bool noted = result.err.find("out of memory") != std::string::npos;
+            EXPECT_TRUE(noted || run.program == "staffroll");  // its own message, on standard output
+        } else if (run.program == "chainwalk" && result.out == "Out of memory") {
+            // chainwalk's own way to end when memory runs out, with status 0.
+        } else if (run.program != "pointerdemo") {  // its addresses differ from run to run
+            EXPECT_EQ(escapedText(result.out), escapedText(plain.out));
+        }
+        EXPECT_TRUE(result.status == plain.status || result.status == 2);
+    }
+    EXPECT_GT(reached, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, TightAddressSpace, testing::ValuesIn(drawingRuns),
+    [](const testing::TestParamInfo<DrawingRun>& run) { return run.param.program; });
+
 // ---- Where Graphviz puts things ----
 
 // An SVG text element: where it is anchored, how it is anchored, and what it says.
