@@ -73,8 +73,9 @@ void drawPendingListCalls(const char* function, const char* parameter, LinkedNod
     if (!drawingOn() || !pictureKept(function))
         return;
     // One call per node, and the last with NULL; the walk ahead of the calls goes node by node.
+    // Over a ring, whose recursion would never reach NULL, the calls of one turn.
     std::size_t count = 1;
-    for (const void* node = nodes.first; node != nullptr; node = nodes.next(node))
+    for (const void* node = nodes.first; node != nullptr && (count == 1 || node != nodes.first); node = nodes.next(node))
         ++count;
     const void* node = nodes.first;
     std::size_t at = 0;

@@ -56,7 +56,8 @@ std::string treeText(const Tree& tree, bool colour)
     return canvas.text(colour);
 }
 
-// How many nodes the tree holds at each depth, by a walk.
+// How many nodes the tree holds at each depth, down to one level below the deepest that can be
+// shown: the walk goes no deeper, so it visits a few thousand nodes at most.
 std::vector<std::size_t> nodesByDepth(const TwoLinkNodes& nodes)
 {
     std::vector<std::size_t> counts;
@@ -68,6 +69,8 @@ std::vector<std::size_t> nodesByDepth(const TwoLinkNodes& nodes)
         pending.pop_back();
         counts.resize(std::max(counts.size(), depth + 1));
         ++counts[depth];
+        if (depth > picture::treeDepthShown)
+            continue;
         for (const void* child : {nodes.left(node), nodes.right(node)})
             if (child != nullptr)
                 pending.push_back({child, depth + 1});
