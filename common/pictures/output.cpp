@@ -34,9 +34,10 @@ const char* const longRunNote =
     "1000 every 100th, and so on.)\n";
 
 // An allocation that fails while the last picture is drawn at exit cannot end the program through
-// exit() again: the note, and the status, at once.
+// exit() again: what standard output holds, the note, and the status, at once.
 void outOfMemoryAtExit()
 {
+    std::fflush(stdout);
     std::fputs(programName, stderr);
     std::fputs(": out of memory\n", stderr);
     std::_Exit(statusOutOfMemory);
@@ -49,6 +50,8 @@ void drawLastLeftOut()
     if (draw == nullptr)
         return;
     std::set_new_handler(outOfMemoryAtExit);
+    // Nothing follows it to wait for.
+    pausing = false;
     draw();
 }
 
