@@ -26,7 +26,7 @@ int main()
         current->value = counter;
     }
     current->next = nullptr;
-    drawList("first", first);
+    drawList("chain built", "first", first);
     // The last node, holding 10, has no successor and is not printed.
     for (current = first; current->next != nullptr; current = current->next)
         std::printf(" [%d]-> ", current->value);

@@ -27,10 +27,11 @@ int main()
     ListNode* head = nullptr;
     std::printf("Enter data into the list\n");
     buildListAtTail(head);
-    drawList("head", head);
+    drawList("list entered", "head", head);
     std::printf("Displaying the nodes in the list:\n");
     printListForward(head);
     std::printf("Displaying the list in reverse:\n");
+    drawPendingCalls("printListBackward", "node", head);
     // One pending call per node: a long list needs more stack than a program starts with.
     runOnDeepStack(printListBackward, head);
     freeList(head);

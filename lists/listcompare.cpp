@@ -19,10 +19,11 @@ int main()
     ListNode* second = nullptr;
     std::printf("Enter data into first list\n");
     buildListAtHead(first);
-    drawList("first", first);
+    drawList("first list entered", "first", first);
     std::printf("Enter data into second list\n");
     buildListAtHead(second);
-    drawList("second", second);
+    drawList("second list entered", "second", second);
+    drawListsCompared("first", first, "second", second);
     if (compareLists(first, second) == 1)
         std::printf("The 2 list are equal.\n");
     else

@@ -16,7 +16,7 @@ int main()
 {
     ListNode* head = nullptr;
     buildCountdownList(head);
-    drawList("head", head);
+    drawList("list built", "head", head);
     std::printf("The number of nodes are: %d\n", countNodes(head));
     freeList(head);
     return 0;

@@ -16,9 +16,9 @@ static void printNthFromEnd(const ListNode* first, int n)
         leading = leading->next;
         ++steps;
     }
+    drawList("leading n nodes ahead", "first", first, {{"trailing", trailing}, {"leading", leading}});
     // Past the end: the list has n nodes or fewer, and steps is their number.
     if (leading == nullptr) {
-        drawList("first", first, {{"trailing", trailing}, {"leading", leading}});
         std::printf("Entered n = %d is larger than the number of elements = %d in list. Please try again.\n", n, steps);
         return;
     }
@@ -26,7 +26,7 @@ static void printNthFromEnd(const ListNode* first, int n)
         leading = leading->next;
         trailing = trailing->next;
     }
-    drawList("first", first, {{"trailing", trailing}, {"leading", leading}});
+    drawList("leading at the last node", "first", first, {{"trailing", trailing}, {"leading", leading}});
     std::printf("%d is %d nodes from the last node.\n", trailing->value, n);
 }
 
@@ -35,7 +35,7 @@ int main()
     ListNode* head = nullptr;
     std::printf("Enter data into the list\n");
     buildListAtTail(head);
-    drawList("head", head);
+    drawList("list entered", "head", head);
     std::printf("Enter the value n to find nth position from the last node: ");
     int n = readInt();
     printNthFromEnd(head, n);

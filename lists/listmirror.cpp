@@ -21,6 +21,7 @@ static int isPalindrome(const ListNode* first, int count)
     for (int pair = 0; pair < half; ++pair) {
         const ListNode* left = nodeAt(first, pair);
         const ListNode* right = nodeAt(first, count - (pair + 1));
+        drawPairCompared("first", first, {"left", left}, {"right", right});
         if (left->value != right->value)
             return 0;
     }
@@ -32,7 +33,7 @@ int main()
     ListNode* head = nullptr;
     std::printf("Enter data into the list\n");
     int count = buildListAtHead(head);
-    drawList("head", head);
+    drawList("list entered", "head", head);
     if (isPalindrome(head, count) == 1)
         std::printf("The linked list is a palindrome.\n");
     else

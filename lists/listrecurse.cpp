@@ -17,8 +17,9 @@ int main()
 {
     ListNode* head = nullptr;
     buildCountdownList(head);
-    drawList("head", head);
+    drawList("list built", "head", head);
     printListRecursive(head);
+    drawPendingCalls("printListRecursive", "node", head);
     freeList(head);
     return 0;
 }

@@ -11,6 +11,7 @@ static void closeRing(ListNode*& head)
     ListNode* last = head;
     while (last->next != nullptr)
         last = last->next;
+    drawListStep("last found", "head", head, noChange, {{"last", last}});
     last->next = head;
 }
 
@@ -46,9 +47,9 @@ int main()
     ListNode* head = nullptr;
     std::printf("Enter data into the list\n");
     buildListAtHead(head);
-    drawList("head", head);
+    drawList("list entered", "head", head);
     closeRing(head);
-    drawList("head", head);
+    drawList("ring closed", "head", head);
     std::printf("Circular list generated\n");
     printRing(head);
     freeRing(head);

@@ -15,7 +15,7 @@ int main()
 {
     ListNode* head = nullptr;
     buildCountdownList(head);
-    drawList("head", head);
+    drawList("list built", "head", head);
     printList(head);
     freeList(head);
     return 0;

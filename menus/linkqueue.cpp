@@ -37,7 +37,7 @@ static void enqueue(int value)
         rear->next = node;
     rear = node;
     ++count;
-    drawQueue(front, rear, count);
+    drawQueue("after enqueue", front, rear, count, justAdded(node));
 }
 
 static void dequeue()
@@ -51,9 +51,9 @@ static void dequeue()
     front = first->next;
     if (front == nullptr)
         rear = nullptr;
-    delete first;
     --count;
-    drawQueue(front, rear, count);
+    drawQueue("after dequeue", front, rear, count, justUnlinked(first));
+    delete first;
 }
 
 // The first node's value, whatever it is (0 and negative values too), or nothing when empty.

@@ -52,7 +52,7 @@ static EmployeeRecord* insertRecord(EmployeeRecord* head, int number, const char
     }
     std::snprintf(record->name, sizeof record->name, "%s", name);
     std::snprintf(record->designation, sizeof record->designation, "%s", designation);
-    drawRegister("head", record);
+    drawRegister("after insert", "head", record, justAdded(record));
     return record;
 }
 
@@ -78,8 +78,8 @@ static EmployeeRecord* deleteRecord(EmployeeRecord* head, int number)
         std::printf("\n Node deleted:");
         printRecord(head);
         EmployeeRecord* newHead = head->next;
+        drawRegister("after delete", "newHead", newHead, justUnlinked(head));
         delete head;
-        drawRegister("head", newHead);
         return newHead;
     }
     if (head != nullptr) {
@@ -88,9 +88,11 @@ static EmployeeRecord* deleteRecord(EmployeeRecord* head, int number)
             if (current->number == number) {
                 std::printf("\n Node deleted:");
                 printRecord(current);
+                drawRegister("record to delete found", "head", head, noChange,
+                    {{"previous", previous}, {"current", current}});
                 previous->next = current->next;
+                drawRegister("after delete", "head", head, justUnlinked(current));
                 delete current;
-                drawRegister("head", head);
                 return head;
             }
             previous = current;

@@ -4,6 +4,7 @@
 
 #include "console/input.h"
 #include "console/text.h"
+#include "pictures/draw.h"
 
 // A character may take several bytes (é takes two in UTF-8): they are printed together, in their
 // own order, so the line is reversed by character.
@@ -23,6 +24,7 @@ int main()
     std::printf("Enter a line of text:\n");
     readLine(line, sizeof line, "line");
     std::printf("\nThe line printed backwards is:\n");
+    drawPendingCalls("printLineBackwards", "text", line);
     printLineBackwards(line[0]);
     return 0;
 }

@@ -10,7 +10,7 @@ int main()
 {
     int a = 7;
     int* aPtr = &a;
-    drawPointer("aPtr", aPtr, "a");
+    drawPointer("pointer set", "aPtr", aPtr, "a");
     // Addresses in upper-case hexadecimal, as wide as an address, the same on every platform.
     std::printf("The address of a is %s\nThe value of aPtr is %s", addressText(&a).digits, addressText(aPtr).digits);
     std::printf("\n\nThe value of a is %d\nThe value of *aPtr is %d", a, *aPtr);

@@ -42,7 +42,8 @@ int main()
     std::printf("\nEnter the key to find it's occurence: ");
     int key = readInt();
     countOccurrences(values, size, 0, key, count);
-    drawArray("values", values, size, key);
+    drawPendingCalls("countOccurrences", "index", "values", values, size, key);
+    drawArray("key counted", "values", values, size, key);
     std::printf("%d occurs for %d times.\n", key, count);
     return 0;
 }

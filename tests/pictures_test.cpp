@@ -1,9 +1,11 @@
-// The pictures as users meet them: each drawing program run with --draw on a short dialogue, its
-// whole standard output (the dialogue and the pictures between its lines) compared byte for byte;
-// the same dialogues with --dot=FILE, every file rendered by Graphviz without a complaint; and a
-// program ended by Ctrl-C leaves whole graphs behind.
+// The pictures as users meet them: each drawing program run with --draw, and some with
+// --draw=steps, on a short dialogue, its whole standard output (the dialogue and the pictures
+// between its lines) compared byte for byte; colour; a long run; --step at a terminal; the same
+// dialogues with --dot=FILE, every file rendered by Graphviz without a complaint; a program ended
+// by Ctrl-C leaves whole graphs behind; memory that runs out while a picture is drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -80,12 +82,33 @@ std::string personTable(const std::string& filled)
     return table + "\n";
 }
 
+// The calls of a recursion over a list, one per node and the last with NULL.
+std::string pendingListCalls(const std::string& function, const std::vector<int>& values)
+{
+    std::string text = "\nThe calls pending at the deepest point, the first at the top:\n";
+    std::string indent;
+    for (int value : values) {
+        text += indent + function + "(node -> " + std::to_string(value) + ")\n";
+        indent += "  ";
+    }
+    return text + indent + function + "(node = NULL)\n\n";
+}
+
+const std::string queueKeys = "1 Enque  2 Deque  3 Front element  4 Empty  5 Exit  6 Display  7 Queue size\n";
+const std::string registerKeys = "1 INSERT  2 DELETE  3 DISPLAY  4 SEARCH  5 EXIT\n";
+
+const std::string deletePrompt = "2\n\n Enter the employee number to be deleted: \n Node deleted:";
+
 const std::vector<Transcript> drawnCases = {
     // ---- Lists ----
     drawn("listcount_ten_nodes", "listcount", "", countdownPicture + "The number of nodes are: 10\n"),
     drawn("listshow_ten_nodes", "listshow", "", countdownPicture + "9   8   7   6   5   4   3   2   1   0   \n"),
-    drawn("listrecurse_ten_nodes", "listrecurse", "", countdownPicture + "9    8    7    6    5    4    3    2    1    0    "),
-    drawn("listcompare_both_lists", "listcompare", entryAnswers({1, 2}) + entryAnswers({1, 3}),
+    // The values are printed on the way down, so at the deepest point all of them are out.
+    drawn("listrecurse_list_then_the_pending_calls", "listrecurse", "",
+        countdownPicture + "9    8    7    6    5    4    3    2    1    0    "
+            + pendingListCalls("printListRecursive", {9, 8, 7, 6, 5, 4, 3, 2, 1, 0})),
+    drawn("listcompare_both_lists_then_compared_node_by_node", "listcompare",
+        entryAnswers({1, 2}) + entryAnswers({1, 3}),
         "Enter data into first list\n" + entryPrompts(2) + R"(
 first
   |
@@ -103,20 +126,106 @@ second
 | 3 |->| 1 |-> NULL
 +---+  +---+
 
+
+first
+  |
+  v
++---+  +---+
+| 2 |->| 1 |-> NULL
++---+  +---+
+ !=
++---+  +---+
+| 3 |->| 1 |-> NULL
++---+  +---+
+  ^
+  |
+second
+node 1 differs, 2 != 3: unequal
+
 The 2 lists are unequal.
 )"),
-    drawn("listmirror_list", "listmirror", entryAnswers({1, 2, 1}), listHeading + entryPrompts(3) + R"(
+    // The comparison stops where the shorter list ends, or, for equal lists, at both NULLs.
+    drawn("listcompare_first_list_ends_first", "listcompare", entryAnswers({2}) + entryAnswers({1, 2}),
+        "Enter data into first list\n" + entryPrompts(1) + "\nfirst\n  |\n  v\n+---+\n| 2 |-> NULL\n+---+\n\n"
+            + "Enter data into second list\n" + entryPrompts(2) + R"(
+second
+  |
+  v
++---+  +---+
+| 2 |->| 1 |-> NULL
++---+  +---+
+
+
+first
+  |
+  v
++---+
+| 2 |-> NULL
++---+
+ ==     !=
++---+  +---+
+| 2 |->| 1 |-> NULL
++---+  +---+
+  ^
+  |
+second
+first ends before second: unequal
+
+The 2 lists are unequal.
+)"),
+    // Each pair compared, up to the middle.
+    drawn("listmirror_each_pair_compared", "listmirror", entryAnswers({1, 2, 3, 2, 1}),
+        listHeading + entryPrompts(5) + R"(
+head
+  |
+  v
++---+  +---+  +---+  +---+  +---+
+| 1 |->| 2 |->| 3 |->| 2 |->| 1 |-> NULL
++---+  +---+  +---+  +---+  +---+
+
+
+first, left                 right
+  |                           |
+  v                           v
++---+  +---+  +---+  +---+  +---+
+| 1 |->| 2 |->| 3 |->| 2 |->| 1 |-> NULL
++---+  +---+  +---+  +---+  +---+
+left and right hold 1 and 1: the same, on to the next pair
+
+
+first  left          right
+  |      |             |
+  v      v             v
++---+  +---+  +---+  +---+  +---+
+| 1 |->| 2 |->| 3 |->| 2 |->| 1 |-> NULL
++---+  +---+  +---+  +---+  +---+
+left and right hold 2 and 2: the same, and no pair is left: a palindrome
+
+The linked list is a palindrome.
+)"),
+    drawn("listmirror_pair_that_differs", "listmirror", entryAnswers({1, 2, 3}), listHeading + entryPrompts(3) + R"(
 head
   |
   v
 +---+  +---+  +---+
-| 1 |->| 2 |->| 1 |-> NULL
+| 3 |->| 2 |->| 1 |-> NULL
 +---+  +---+  +---+
 
-The linked list is a palindrome.
+
+first, left   right
+  |             |
+  v             v
++---+  +---+  +---+
+| 3 |->| 2 |->| 1 |-> NULL
++---+  +---+  +---+
+left and right hold 3 and 1: they differ, not a palindrome
+
+The linked list is not a palindrome.
 )"),
-    // Twenty nodes: the first eight, "... 8 more ..." and the last four.
-    drawn("listbackward_long_list_shortened", "listbackward",
+    // Twenty nodes: the first eight, "... 8 more ..." and the last four; twenty-one calls: the first
+    // eight, "... 9 more calls ..." and the last four. The values come out on the way back up,
+    // after the deepest point.
+    drawn("listbackward_long_list_and_calls_shortened", "listbackward",
         entryAnswers({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}),
         listHeading + entryPrompts(20) + R"(
 head
@@ -132,10 +241,31 @@ head
 Displaying the nodes in the list:
 1	2	3	4	5	6	7	8	9	10	11	12	13	14	15	16	17	18	19	20	
 Displaying the list in reverse:
+
+The calls pending at the deepest point, the first at the top:
+printListBackward(node -> 1)
+  printListBackward(node -> 2)
+    printListBackward(node -> 3)
+      printListBackward(node -> 4)
+        printListBackward(node -> 5)
+          printListBackward(node -> 6)
+            printListBackward(node -> 7)
+              printListBackward(node -> 8)
+                ... 9 more calls ...
+                  printListBackward(node -> 18)
+                    printListBackward(node -> 19)
+                      printListBackward(node -> 20)
+                        printListBackward(node = NULL)
+
 20	19	18	17	16	15	14	13	12	11	10	9	8	7	6	5	4	3	2	1	)"),
-    drawn("listfromend_positions_marked", "listfromend", entryAnswers({10, 20, 30, 40}) + "1\n",
+    // The two positions once leading has gone n nodes ahead, and once it is at the last node.
+    drawn("listfromend_positions_n_apart_then_at_the_end", "listfromend", entryAnswers({10, 20, 30, 40}) + "1\n",
         listHeading + entryPrompts(4) + "\nhead\n  |\n  v" + fourNodes
             + "Enter the value n to find nth position from the last node: " + R"(
+first, trailing
+  |     leading
+  |       |
+  v       v)" + fourNodes + R"(
                         leading
 first           trailing  |
   |               |       |
@@ -148,6 +278,20 @@ first, trailing   |
   |               |
   v               v)" + twoNodes
             + "Entered n = 5 is larger than the number of elements = 2 in list. Please try again.\n"),
+    // The label over the first node covers the arrow column of "leading": "leading" stands below it.
+    drawn("listfromend_one_node_leading_past_the_end", "listfromend", entryAnswers({5}) + "1\n",
+        listHeading + entryPrompts(1) + "\nhead\n  |\n  v\n+---+\n| 5 |-> NULL\n+---+\n\n"
+            + "Enter the value n to find nth position from the last node: " + R"(
+first, trailing
+  |    leading
+  |      |
+  v      v
++---+
+| 5 |-> NULL
++---+
+
+Entered n = 1 is larger than the number of elements = 1 in list. Please try again.
+)"),
     drawn("listring_list_then_ring_with_its_closing_link", "listring", entryAnswers({1, 2, 3}),
         listHeading + entryPrompts(3) + R"(
 head
@@ -191,17 +335,22 @@ Circular list generated
 Displaying the list elements
 7	and back to 7	7 ..
 )"),
+    // The chain fills a row to one column short of the screen's width: the last node wraps.
     drawn("chainwalk_chain_from_its_first_node", "chainwalk", "x", R"(
 first
   |
   v
-+-----+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +----+
-| 777 |->| 1 |->| 2 |->| 3 |->| 4 |->| 5 |->| 6 |->| 7 |->| 8 |->| 9 |->| 10 |->
-+-----+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +----+
--> NULL
++-----+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+
+| 777 |->| 1 |->| 2 |->| 3 |->| 4 |->| 5 |->| 6 |->| 7 |->| 8 |->| 9 |->
++-----+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+  +---+
+  +----+
+->| 10 |-> NULL
+  +----+
 
  [777]->  [1]->  [2]->  [3]->  [4]->  [5]->  [6]->  [7]->  [8]->  [9]-> )"),
-    // ---- The queue: after each enqueue and dequeue, not after a dequeue from an empty queue ----
+    // ---- The queue: after each enqueue (the node added "new", the link to it re-pointed) and
+    // dequeue (the node unlinked in front), not after a dequeue from an empty queue; each picture
+    // ends with the menu's keys ----
     drawn("linkqueue_after_each_change", "linkqueue", "1\n10\n1\n20\n2\n2\n2\n5\n",
         linkqueueMenu + linkqueueChoicePrompt + linkqueueDataPrompt + R"(
 front, rear
@@ -210,32 +359,39 @@ front, rear
 +----+
 | 10 |-> NULL
 +----+
-
-)" + linkqueueChoicePrompt + linkqueueDataPrompt + R"(
+ new
+)" + queueKeys + "\n" + linkqueueChoicePrompt + linkqueueDataPrompt + R"(
 front   rear
   |       |
   v       v
 +----+  +----+
-| 10 |->| 20 |-> NULL
+| 10 |=>| 20 |-> NULL
 +----+  +----+
-
-)" + linkqueueChoicePrompt + "\n Dequed value : 10" + R"(
-front, rear
-  |
-  v
+         new
+)" + queueKeys + "\n" + linkqueueChoicePrompt + "\n Dequed value : 10" + R"(
+        front, rear
+          |
+          v
+        +----+
+        | 20 |-> NULL
+        +----+
 +----+
-| 20 |-> NULL
+| 10 |
 +----+
-
-)" + linkqueueChoicePrompt + "\n Dequed value : 20" + R"(
-front, rear
-  |
-  v
- NULL
-
-)" + linkqueueChoicePrompt + "\n Error: Trying to display elements from empty queue" + linkqueueChoicePrompt),
-    // ---- The register: after each insert and each delete (of a later record, then of the
-    // head), not after a delete that found nothing ----
+unlinked
+)" + queueKeys + "\n" + linkqueueChoicePrompt + "\n Dequed value : 20" + R"(
+        front, rear
+          |
+          v
+         NULL
++----+
+| 20 |
++----+
+unlinked
+)" + queueKeys + "\n" + linkqueueChoicePrompt + "\n Error: Trying to display elements from empty queue"
+            + linkqueueChoicePrompt),
+    // ---- The register: after each insert; at a delete, previous and current where the record is
+    // found, then the record unlinked below the gap it left; not after a delete that found nothing ----
     drawn("staffroll_after_each_insert_and_delete", "staffroll",
         "1\n101\nAnn Lee\nClerk\n1\n102\nBo\nSenior Accountant\n2\n101\n2\n102\n2\n7\n5\n",
         staffrollWelcome + staffrollChoicePrompt + "1" + staffrollInsertPrompts + R"(
@@ -247,8 +403,8 @@ head
 | Ann Lee |
 | Clerk   |
 +---------+
-
-)" + staffrollChoicePrompt + "1" + staffrollInsertPrompts + R"(
+ new
+)" + registerKeys + "\n" + staffrollChoicePrompt + "1" + staffrollInsertPrompts + R"(
 head
   |
   v
@@ -257,29 +413,49 @@ head
 | Bo                |  | Ann Lee |
 | Senior Accountant |  | Clerk   |
 +-------------------+  +---------+
+ new
+)" + registerKeys + "\n" + staffrollChoicePrompt + deletePrompt + employeeBlock(101, "Ann Lee", "Clerk") + R"(
+head, previous         current
+  |                      |
+  v                      v
++-------------------+  +---------+
+| 102               |->| 101     |-> NULL
+| Bo                |  | Ann Lee |
+| Senior Accountant |  | Clerk   |
++-------------------+  +---------+
+)" + registerKeys + R"(
 
-)" + staffrollChoicePrompt + "2\n\n Enter the employee number to be deleted: \n Node deleted:"
-            + employeeBlock(101, "Ann Lee", "Clerk") + R"(
 head
   |
   v
 +-------------------+
-| 102               |-> NULL
+| 102               |==============> NULL
 | Bo                |
 | Senior Accountant |
 +-------------------+
-
-)" + staffrollChoicePrompt + "2\n\n Enter the employee number to be deleted: \n Node deleted:"
-            + employeeBlock(102, "Bo", "Senior Accountant") + R"(
-head
-  |
-  v
- NULL
-
-)" + staffrollChoicePrompt + "2\n\n Enter the employee number to be deleted: \n Employee Number 7 not found "
-            + staffrollChoicePrompt + "5"),
-    // ---- The tree with equal values, then the ring made of the same nodes ----
-    drawn("treering_tree_with_equal_values_and_its_ring", "treering", entryAnswers({5, 3, 8, 3, 9, 7, 5}),
+                       +---------+
+                       | 101     |
+                       | Ann Lee |
+                       | Clerk   |
+                       +---------+
+                       unlinked
+)" + registerKeys + "\n" + staffrollChoicePrompt + deletePrompt + employeeBlock(102, "Bo", "Senior Accountant") + R"(
+                       newHead
+                         |
+                         v
+                        NULL
++-------------------+
+| 102               |
+| Bo                |
+| Senior Accountant |
++-------------------+
+unlinked
+)" + registerKeys + "\n" + staffrollChoicePrompt
+            + "2\n\n Enter the employee number to be deleted: \n Employee Number 7 not found " + staffrollChoicePrompt
+            + "5"),
+    // ---- The tree with equal values; the calls of its conversion pending at the deepest point;
+    // the ring made of the same nodes, root marked, under the tree it was made of ----
+    drawn("treering_tree_calls_and_ring_under_the_tree", "treering", entryAnswers({5, 3, 8, 3, 9, 7, 5}),
         "Creating binary tree:\n" + repeated("Enter a number in the tree: Do you want to add more numbers? [1/0]\n", 7)
             + R"(
 root
@@ -294,10 +470,27 @@ v
     `-- right: 3
 
 Displaying binary tree:
-9   8   7   5   5   3   3   )" + R"(
-    head
-      |
-      v
+9   8   7   5   5   3   3   
+The calls pending at the deepest point, the first at the top:
+linkSubtree(node -> 5)
+  linkSubtree(node -> 8)  left of 5
+    linkSubtree(node -> 9)  left of 8
+
+
+root
+|
+v
+5
+|-- left:  8
+|   |-- left:  9
+|   `-- right: 7
+`-- right: 3
+    |-- left:  5
+    `-- right: 3
+
+    head                       root
+      |                          |
+      v                          v
     +---+    +---+    +---+    +---+    +---+    +---+    +---+
 +-->| 9 |--->| 8 |--->| 7 |--->| 5 |--->| 5 |--->| 3 |--->| 3 |----+
 |+--|   |<---|   |<---|   |<---|   |<---|   |<---|   |<---|   |<--+|
@@ -310,10 +503,24 @@ Displaying binary tree:
 Displaying circular linked list:
 9   8   7   5   5   3   3   
 )"),
-    // ---- keycount's array ----
-    drawn("keycount_matches_marked", "keycount", "10\n4\n",
+    // ---- keycount's calls at the deepest point, then its array ----
+    drawn("keycount_pending_calls_then_matches_marked", "keycount", "10\n4\n",
         "Enter the size of the list: Printing the list:\n1    7    4    0    9    4    8    8    2    4    \n"
         "Enter the key to find it's occurence: " + std::string(R"(
+The calls pending at the deepest point, the first at the top:
+countOccurrences(index = 0)  values[0] = 1
+  countOccurrences(index = 1)  values[1] = 7
+    countOccurrences(index = 2)  values[2] = 4, the key
+      countOccurrences(index = 3)  values[3] = 0
+        countOccurrences(index = 4)  values[4] = 9
+          countOccurrences(index = 5)  values[5] = 4, the key
+            countOccurrences(index = 6)  values[6] = 8
+              countOccurrences(index = 7)  values[7] = 8
+                countOccurrences(index = 8)  values[8] = 2
+                  countOccurrences(index = 9)  values[9] = 4, the key
+                    countOccurrences(index = 10)
+
+
 index    0   1   2   3   4   5   6   7   8   9
        +---+---+---+---+---+---+---+---+---+---+
 values | 1 | 7 | 4 | 0 | 9 | 4 | 8 | 8 | 2 | 4 |
@@ -323,6 +530,18 @@ values | 1 | 7 | 4 | 0 | 9 | 4 | 8 | 8 | 2 | 4 |
 
 4 occurs for 3 times.
 )")),
+    // ---- linereverse's calls, one per character (é and 日 whole, 日 two columns wide) ----
+    drawn("linereverse_pending_calls_by_character", "linereverse", "H\xC3\xA9 \xE6\x97\xA5!\n",
+        "Enter a line of text:\n\nThe line printed backwards is:\n" + std::string(R"(
+The calls pending at the deepest point, the first at the top:
+printLineBackwards(text = 'H')
+  printLineBackwards(text = 'é')
+    printLineBackwards(text = ' ')
+      printLineBackwards(text = '日')
+        printLineBackwards(text = '!')
+          printLineBackwards(text = '\0')
+
+!日 éH)")),
     // ---- Records and the name buffers they refer to: two persons, then input ends ----
     drawn("personecho_one_record_refilled", "personecho", "Ann 34 Bob 27\n",
         personPrompts + R"(
@@ -369,6 +588,322 @@ TEST_P(Drawn, Transcript)
 
 INSTANTIATE_TEST_SUITE_P(Pictures, Drawn, testing::ValuesIn(drawnCases), NamedByRow{});
 
+// ---- --draw=steps: a picture after every step that changes a structure ----
+
+Transcript stepwise(std::string name, std::string program, std::string input, std::string output)
+{
+    return {std::move(name), std::move(program), std::move(input), std::move(output), 0, "", {"--draw=steps"}};
+}
+
+const std::string treePrompt = "Enter a number in the tree: ";
+const std::string morePrompt = "Do you want to add more numbers? [1/0]\n";
+
+const std::vector<Transcript> stepCases = {
+    // Each entry at the head, marked "new"; then the list entered, `last` found before the ring
+    // is closed, and the ring.
+    stepwise("listring_each_entry_last_found_then_ring", "listring", entryAnswers({1, 2, 3}),
+        listHeading + R"(Enter number: 
+head
+  |
+  v
++---+
+| 1 |-> NULL
++---+
+ new
+
+Do you wish to continue [1/0]: Enter number: 
+head
+  |
+  v
++---+  +---+
+| 2 |->| 1 |-> NULL
++---+  +---+
+ new
+
+Do you wish to continue [1/0]: Enter number: 
+head
+  |
+  v
++---+  +---+  +---+
+| 3 |->| 2 |->| 1 |-> NULL
++---+  +---+  +---+
+ new
+
+Do you wish to continue [1/0]: 
+
+head
+  |
+  v
++---+  +---+  +---+
+| 3 |->| 2 |->| 1 |-> NULL
++---+  +---+  +---+
+
+
+head          last
+  |             |
+  v             v
++---+  +---+  +---+
+| 3 |->| 2 |->| 1 |-> NULL
++---+  +---+  +---+
+
+
+   head
+     |
+     v
+   +---+  +---+  +---+
++->| 3 |->| 2 |->| 1 |--+
+|  +---+  +---+  +---+  |
++-----------------------+
+
+Circular list generated
+Displaying the list elements
+3	2	1	and back to 3	2 ..
+)"),
+    // Each entry appended through the tail link, the link re-pointed to it drawn "=>".
+    stepwise("listbackward_each_entry_at_the_tail", "listbackward", entryAnswers({4, 7}),
+        listHeading + R"(Enter number: 
+head, tail
+  |
+  v
++---+
+| 4 |-> NULL
++---+
+ new
+
+Do you wish to continue [1/0]: Enter number: 
+head   tail
+  |      |
+  v      v
++---+  +---+
+| 4 |=>| 7 |-> NULL
++---+  +---+
+        new
+
+Do you wish to continue [1/0]: 
+
+head
+  |
+  v
++---+  +---+
+| 4 |->| 7 |-> NULL
++---+  +---+
+
+Displaying the nodes in the list:
+4	7	
+Displaying the list in reverse:
+)" + pendingListCalls("printListBackward", {4, 7}) + "7\t4\t"),
+    // Each insertion into the tree, the node inserted marked.
+    stepwise("treering_each_insertion", "treering", entryAnswers({5, 3, 8}),
+        "Creating binary tree:\n" + treePrompt + R"(
+root
+|
+v
+5  <- new
+
+)" + morePrompt + treePrompt + R"(
+root
+|
+v
+5
+`-- right: 3  <- new
+
+)" + morePrompt + treePrompt + R"(
+root
+|
+v
+5
+|-- left:  8  <- new
+`-- right: 3
+
+)" + morePrompt + R"(
+root
+|
+v
+5
+|-- left:  8
+`-- right: 3
+
+Displaying binary tree:
+8   5   3   
+The calls pending at the deepest point, the first at the top:
+linkSubtree(node -> 5)
+  linkSubtree(node -> 8)  left of 5
+
+
+root
+|
+v
+5
+|-- left:  8
+`-- right: 3
+
+    head     root
+      |        |
+      v        v
+    +---+    +---+    +---+
++-->| 8 |--->| 5 |--->| 3 |----+
+|+--|   |<---|   |<---|   |<--+|
+||  +---+    +---+    +---+   ||
+|+----------------------------+|
++------------------------------+
+--> right (next)    <-- left (previous)
+
+
+Displaying circular linked list:
+8   5   3   
+)"),
+};
+
+class DrawnSteps : public testing::TestWithParam<Transcript> {};
+
+TEST_P(DrawnSteps, Transcript)
+{
+    checkTranscript(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, DrawnSteps, testing::ValuesIn(stepCases), NamedByRow{});
+
+// ---- Colour: what changed is coloured as well as marked, each coloured run reset at its end ----
+
+const std::string green = "\x1B[32m";
+const std::string yellow = "\x1B[33m";
+const std::string red = "\x1B[31m";
+const std::string reset = "\x1B[0m";
+
+const std::string twoEnqueuesAndADequeue = "1\n10\n1\n20\n2\n5\n";
+
+// With --color=always, the same pictures as without, the marks of what changed coloured.
+TEST(Colour, MarksWhatChangedInColourAsWell)
+{
+    RunOptions coloured;
+    coloured.arguments = {"--draw", "--color=always"};
+    RunResult result = runProgram("linkqueue", twoEnqueuesAndADequeue, coloured);
+    ASSERT_EQ(describeEnd(result), "exit 0") << result.err;
+    const std::string parts[] = {"| 10 |" + yellow + "=>" + reset + green + "| 20 |" + reset + "-> NULL\n",
+        "         " + green + "new" + reset + "\n", red + "| 10 |" + reset + "\n", red + "unlinked" + reset + "\n"};
+    for (const std::string& part : parts)
+        EXPECT_NE(result.out.find(part), std::string::npos) << "no " << escapedText(part) << " in\n" << result.out;
+    RunOptions plain;
+    plain.arguments = {"--draw"};
+    std::string uncoloured = result.out;
+    for (const std::string& code : {green, yellow, red, reset})
+        for (std::size_t at = uncoloured.find(code); at != std::string::npos; at = uncoloured.find(code))
+            uncoloured.erase(at, code.size());
+    EXPECT_EQ(uncoloured, runProgram("linkqueue", twoEnqueuesAndADequeue, plain).out);
+}
+
+// --color=never, and --color=auto where standard output is not a terminal (here a pipe), colour
+// nothing.
+TEST(Colour, NeverAndAutoAwayFromATerminalColourNothing)
+{
+    RunOptions plain;
+    plain.arguments = {"--draw"};
+    std::string expected = runProgram("linkqueue", twoEnqueuesAndADequeue, plain).out;
+    for (const char* when : {"--color=never", "--color=auto"}) {
+        RunOptions options;
+        options.arguments = {"--draw", when};
+        EXPECT_EQ(runProgram("linkqueue", twoEnqueuesAndADequeue, options).out, expected) << when;
+    }
+}
+
+// ---- A long run: the output stays bounded ----
+
+// 1005 enqueues: pictures 1 to 100, then every 10th up to 1000, said once; the last picture, of
+// the 1005th enqueue, is drawn as the program ends.
+TEST(LongRun, DrawsFewerPicturesSaysSoOnceAndDrawsTheLast)
+{
+    std::string input;
+    for (int value = 1; value <= 1005; ++value)
+        input += "1\n" + std::to_string(value) + "\n";
+    RunOptions drawing;
+    drawing.arguments = {"--draw"};
+    RunResult result = runProgram("linkqueue", input + "5\n", drawing);
+    ASSERT_EQ(describeEnd(result), "exit 0") << result.err;
+    EXPECT_EQ(occurrences(result.out, queueKeys), 100u + 90u + 1u);
+    const std::string note = "(A long run: after 100 pictures of one moment only every 10th is drawn, after\n"
+                             "1000 every 100th, and so on.)\n";
+    EXPECT_EQ(occurrences(result.out, note), 1u);
+    for (int rear : {99, 100, 110, 1000})
+        EXPECT_NE(result.out.find("=>| " + std::to_string(rear) + " |-> NULL\n"), std::string::npos) << rear;
+    for (int rear : {101, 109, 999, 1004})
+        EXPECT_EQ(result.out.find("=>| " + std::to_string(rear) + " |-> NULL\n"), std::string::npos) << rear;
+    std::string end = result.out.substr(result.out.rfind(linkqueueChoicePrompt) + linkqueueChoicePrompt.size());
+    EXPECT_NE(end.find("=>| 1005 |-> NULL\n"), std::string::npos) << end;
+    EXPECT_TRUE(end.ends_with(queueKeys + "\n")) << end;
+}
+
+// ---- --step at a terminal ----
+
+const std::string pausePrompt = "-- Enter: go on   q, Enter: no more pauses --";
+// After Enter, echoed by the terminal, the prompt is taken off the screen again.
+const std::string pauseAnswered = pausePrompt + "\r\n\x1B[A\r\x1B[K";
+
+// Text as a terminal shows it: each line end as CR LF.
+std::string onScreen(const std::string& text)
+{
+    std::string shown;
+    for (char c : text)
+        shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return shown;
+}
+
+std::string without(std::string text, const std::string& part)
+{
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at))
+        text.erase(at, part.size());
+    return text;
+}
+
+// listring's answers piped in, the program at a terminal: each picture waits for Enter, read from
+// the terminal; the piped answers all reach the dialogue, whose bytes are those of --draw alone.
+TEST(StepAtTerminal, PipedAnswersReachTheDialogueAndEnterComesFromTheTerminal)
+{
+    const std::string answers = entryAnswers({1, 2});
+    std::string format;
+    for (char c : answers)
+        format += c == '\n' ? std::string("\\n") : std::string(1, c);
+    std::string command = "printf '" + format + "' | exec '" + programPath("listring") + "' --draw --step";
+    Session session({"/bin/sh", "-c", command});
+    ASSERT_TRUE(session.expect(pausePrompt)) << session.transcript();
+    // Standard input is at its end by now: a pause that read it would not wait.
+    EXPECT_FALSE(session.expect("Circular list generated", 500ms));
+    session.send("\n");
+    ASSERT_TRUE(session.expect(pausePrompt)) << session.transcript();
+    session.send("\n");
+    RunResult result = session.finish();
+    EXPECT_EQ(describeEnd(result), "exit 0");
+    RunOptions drawing;
+    drawing.arguments = {"--draw"};
+    std::string expected = runProgram("listring", answers, drawing).out;
+    EXPECT_EQ(without(session.transcript(), pauseAnswered), onScreen(expected)) << escapedText(session.transcript());
+}
+
+// Typed answers at the same terminal: the dialogue takes its lines from standard input, the pause
+// the Enter after each picture; q and Enter ends the pauses for the rest of the run.
+TEST(StepAtTerminal, TypedAnswersThenQEndsThePauses)
+{
+    Session session("listring", Session::Console::terminal, {}, {"--draw", "--step"});
+    for (const char* answer : {"1\n", "1\n", "2\n", "0\n"}) {
+        ASSERT_TRUE(session.expect(": ")) << session.transcript();
+        session.send(answer);
+    }
+    ASSERT_TRUE(session.expect(pausePrompt)) << session.transcript();
+    session.send("q\n");
+    ASSERT_TRUE(session.expect("and back to 2\t1 ..")) << session.transcript();
+    RunResult result = session.finish();
+    EXPECT_EQ(describeEnd(result), "exit 0");
+    EXPECT_EQ(occurrences(session.transcript(), pausePrompt), 1u);
+    EXPECT_NE(session.transcript().find(onScreen(R"(
+   head
+     |
+     v
+   +---+  +---+
++->| 2 |->| 1 |--+
+|  +---+  +---+  |
++----------------+
+)")), std::string::npos) << escapedText(session.transcript());
+}
+
 // ---- DOT ----
 
 std::string temporaryPath(const std::string& name)
@@ -393,11 +928,12 @@ void expectRendered(const std::string& dotPath, std::size_t graphs)
     std::remove(errorPath.c_str());
 }
 
-// The table's dialogues and pointerdemo's: --dot alone leaves standard output as it is without
-// options and writes one graph per picture, which Graphviz renders.
+// The tables' dialogues and pointerdemo's: --dot leaves standard output as it is without it (for
+// --draw, as it is without options) and writes one graph per picture, which Graphviz renders.
 std::vector<Transcript> dotCases()
 {
     std::vector<Transcript> cases = drawnCases;
+    cases.insert(cases.end(), stepCases.begin(), stepCases.end());
     cases.push_back(drawn("pointerdemo_pointer_and_variable", "pointerdemo", "", ""));
     return cases;
 }
@@ -409,10 +945,14 @@ TEST_P(DotFile, RendersWithoutComplaint)
     ASSERT_EQ(std::system("command -v dot >/dev/null 2>&1"), 0) << "Graphviz's dot is needed (Debian: graphviz)";
     const Transcript& row = GetParam();
     std::string dotPath = temporaryPath(row.name + ".dot");
-    RunResult plain = runProgram(row.program, row.input);
-    RunOptions dotOnly;
-    dotOnly.arguments = {"--dot=" + dotPath};
-    RunResult result = runProgram(row.program, row.input, dotOnly);
+    RunOptions without;
+    for (const std::string& argument : row.arguments)
+        if (argument != "--draw")
+            without.arguments.push_back(argument);
+    RunResult plain = runProgram(row.program, row.input, without);
+    RunOptions dotAlso = without;
+    dotAlso.arguments.push_back("--dot=" + dotPath);
+    RunResult result = runProgram(row.program, row.input, dotAlso);
     EXPECT_EQ(describeEnd(result), describeEnd(plain)) << result.err;
     // pointerdemo's addresses differ from run to run.
     if (row.program != "pointerdemo") {
@@ -446,6 +986,166 @@ TEST(DotFileInterrupted, KeepsTheWholeGraphsDrawnSoFar)
     EXPECT_EQ(occurrences(dot, "digraph "), 2u) << dot;
     expectRendered(dotPath, 2);
     std::remove(dotPath.c_str());
+}
+
+// ---- Memory that runs out while a picture is drawn ----
+
+struct DrawingRun {
+    std::string program;
+    std::string input;
+};
+
+void PrintTo(const DrawingRun& run, std::ostream* out)
+{
+    *out << run.program;
+}
+
+const std::string fivePersons = "Ann 34 Bob 27 Cy 5 Dee 61 Eve 19\n";
+
+const DrawingRun drawingRuns[] = {
+    {"listcount", ""}, {"listshow", ""}, {"listrecurse", ""},
+    {"listcompare", entryAnswers({1, 2}) + entryAnswers({1, 3})}, {"listmirror", entryAnswers({1, 2, 1})},
+    {"listbackward", entryAnswers({4, 7, 9})}, {"listfromend", entryAnswers({10, 20, 30, 40}) + "1\n"},
+    {"listring", entryAnswers({1, 2, 3})}, {"chainwalk", "x"}, {"linkqueue", "1\n10\n1\n20\n2\n5\n"},
+    {"staffroll", "1\n101\nAnn Lee\nClerk\n1\n102\nBo\nClerk\n2\n101\n5\n"},
+    {"treering", entryAnswers({5, 3, 8, 9, 4})}, {"personecho", fivePersons}, {"personlog", fivePersons},
+    {"persontable", fivePersons}, {"keycount", "10\n4\n"}, {"pointerdemo", ""},
+};
+
+class TightAddressSpace : public testing::TestWithParam<DrawingRun> {};
+
+// Whether the dynamic loader could not start the program at all (its own status and message).
+bool notStarted(const RunResult& result)
+{
+    return result.status == 127 && result.out.empty();
+}
+
+// Under an address-space limit from just too small for the program to start to enough for the
+// whole run, in steps of 16 KiB, a drawing program either runs as it does without the limit or
+// ends with the out-of-memory note and status 2: never an abort or another signal, whichever
+// allocation of a picture fails. (The smallest limit a program starts under is near 3 MiB when
+// it carries its C++ runtime, near 6 MiB when it loads it.)
+TEST_P(TightAddressSpace, DrawingNeverAborts)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' runtime reserves far more address space than any limit here";
+#endif
+    const DrawingRun& run = GetParam();
+    RunOptions drawing;
+    drawing.arguments = {"--draw=steps", "--dot=/dev/null"};
+    RunResult plain = runProgram(run.program, run.input, drawing);
+    auto under = [&](std::size_t kibibytes) {
+        RunOptions tight = drawing;
+        tight.addressSpaceLimit = kibibytes << 10;
+        return runProgram(run.program, run.input, tight);
+    };
+    std::size_t starts = 2048;
+    while (starts < 16384 && notStarted(under(starts)))
+        starts += 256;
+    int reached = 0;
+    for (std::size_t kibibytes = starts - 256; kibibytes <= starts + 1024; kibibytes += 16) {
+        RunResult result = under(kibibytes);
+        if (notStarted(result))
+            continue;
+        ++reached;
+        SCOPED_TRACE(std::to_string(kibibytes) + " KiB: " + describeEnd(result) + ", " + escapedText(result.err));
+        EXPECT_EQ(result.signal, 0);
+        if (result.status == 2 && result.status != plain.status) {
+            bool noted = result.err.find("out of memory") != std::string::npos;
+            EXPECT_TRUE(noted || run.program == "staffroll");  // its own message, on standard output
+        } else if (run.program == "chainwalk" && result.out == "Out of memory") {
+            // chainwalk's own way to end when memory runs out, with status 0.
+        } else if (run.program != "pointerdemo") {  // its addresses differ from run to run
+            EXPECT_EQ(escapedText(result.out), escapedText(plain.out));
+        }
+        EXPECT_TRUE(result.status == plain.status || result.status == 2);
+    }
+    EXPECT_GT(reached, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, TightAddressSpace, testing::ValuesIn(drawingRuns),
+    [](const testing::TestParamInfo<DrawingRun>& run) { return run.param.program; });
+
+// ---- Where Graphviz puts things ----
+
+// An SVG text element: where it is anchored, how it is anchored, and what it says.
+struct SvgText {
+    double x = 0;
+    double y = 0;
+    bool middle = false;  // anchored at its middle, else at its start
+    std::string text;
+};
+
+double numberAfter(const std::string& element, const std::string& attribute)
+{
+    std::size_t at = element.find(" " + attribute + "=\"");
+    return at == std::string::npos ? 0 : std::atof(element.c_str() + at + attribute.size() + 3);
+}
+
+std::vector<SvgText> svgTextElements(const std::string& svg)
+{
+    std::vector<SvgText> texts;
+    for (std::size_t at = svg.find("<text "); at != std::string::npos; at = svg.find("<text ", at + 1)) {
+        std::size_t start = svg.find('>', at) + 1;
+        std::string element = svg.substr(at, start - at);
+        texts.push_back({numberAfter(element, "x"), numberAfter(element, "y"),
+            element.find("text-anchor=\"middle\"") != std::string::npos,
+            svg.substr(start, svg.find("</text>", start) - start)});
+    }
+    return texts;
+}
+
+// The rectangles of an SVG document as [left, right] x [top, bottom].
+struct SvgBox {
+    double left, right, top, bottom;
+};
+
+std::vector<SvgBox> svgBoxes(const std::string& svg)
+{
+    std::vector<SvgBox> boxes;
+    for (std::size_t at = svg.find("<polygon fill=\"none\""); at != std::string::npos;
+         at = svg.find("<polygon fill=\"none\"", at + 1)) {
+        std::size_t points = svg.find("points=\"", at) + 8;
+        double x[5], y[5];
+        if (std::sscanf(svg.c_str() + points, "%lf,%lf %lf,%lf %lf,%lf %lf,%lf %lf,%lf", &x[0], &y[0], &x[1], &y[1],
+                &x[2], &y[2], &x[3], &y[3], &x[4], &y[4]) == 10)
+            boxes.push_back({std::min(x[0], x[2]), std::max(x[0], x[2]), std::min(y[0], y[2]), std::max(y[0], y[2])});
+    }
+    return boxes;
+}
+
+// pointerdemo's graph shows the address of a under a's box, as the text picture does, not under
+// aPtr's.
+TEST(DotLayout, PointerdemoShowsTheAddressUnderTheVariable)
+{
+    ASSERT_EQ(std::system("command -v dot >/dev/null 2>&1"), 0) << "Graphviz's dot is needed (Debian: graphviz)";
+    std::string dotPath = temporaryPath("pointer.dot");
+    RunOptions dotOnly;
+    dotOnly.arguments = {"--dot=" + dotPath};
+    RunResult result = runProgram("pointerdemo", "", dotOnly);
+    ASSERT_EQ(describeEnd(result), "exit 0") << result.err;
+    std::string svgPath = dotPath + ".svg";
+    ASSERT_EQ(std::system(("dot -Tsvg '" + dotPath + "' >'" + svgPath + "'").c_str()), 0);
+    std::string svg = fileText(svgPath);
+    std::vector<SvgText> texts = svgTextElements(svg);
+    auto value = std::find_if(texts.begin(), texts.end(), [](const SvgText& t) { return t.text == "7"; });
+    auto address =
+        std::find_if(texts.begin(), texts.end(), [](const SvgText& t) { return t.text.rfind("at ", 0) == 0; });
+    ASSERT_NE(value, texts.end()) << svg;
+    ASSERT_NE(address, texts.end()) << svg;
+    std::vector<SvgBox> boxes = svgBoxes(svg);
+    auto box = std::find_if(boxes.begin(), boxes.end(), [&](const SvgBox& b) {
+        return b.left <= value->x && value->x <= b.right && b.top <= value->y && value->y <= b.bottom;
+    });
+    ASSERT_NE(box, boxes.end()) << "no box around the value 7: " << svg;
+    // A monospace character of the 14-point font is about 8.4 points wide.
+    double width = 8.4 * static_cast<double>(address->text.size());
+    double left = address->middle ? address->x - width / 2 : address->x;
+    double centre = (box->left + box->right) / 2;
+    EXPECT_TRUE(left <= centre && centre <= left + width) << "the address is not under a's box: " << svg;
+    EXPECT_GT(address->y, box->bottom) << "the address is not below a's box";
+    std::remove(dotPath.c_str());
+    std::remove(svgPath.c_str());
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ static void insertNode(TreeNode*& root, TreeNode* node)
 {
     if (root == nullptr) {
         root = node;
+        drawTreeStep("after inserting", "root", root, justAdded(node));
         return;
     }
     TreeNode* parent = root;
@@ -39,6 +40,7 @@ static void insertNode(TreeNode*& root, TreeNode* node)
         TreeNode*& link = parent->value < node->value ? parent->left : parent->right;
         if (link == nullptr) {
             link = node;
+            drawTreeStep("after inserting", "root", root, justAdded(node));
             return;
         }
         parent = link;
@@ -131,13 +133,14 @@ int main()
     TreeNode* root = nullptr;
     std::printf("Creating binary tree:\n");
     buildTree(root);
-    drawTree("root", root);
+    drawTree("tree entered", "root", root);
     // The recursions below go one call per level of the tree, and the entry order decides how
     // tall it is (ascending numbers make one long branch): they run on a deep stack.
     std::printf("Displaying binary tree:\n");
     runOnDeepStack(displayNodes, root, 0);
+    drawPendingCalls("linkSubtree", "node", root);
     TreeNode* head = runOnDeepStack(treeToRing, root);
-    drawDoubleRing("head", head);
+    drawDoubleRing("ring made of the tree's nodes", "head", head, {{"root", root}});
     std::printf("\nDisplaying circular linked list:\n");
     displayNodes(head, 1);
     // Opened just before the root, the ring becomes a chain from the root round to its

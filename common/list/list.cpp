@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console/input.h"
+#include "pictures/draw.h"
 #include "runtime/program.h"
 
 ListNode* newListNode(int value, ListNode* next)
@@ -28,6 +29,7 @@ int buildListAtHead(ListNode*& head)
         int value = readInt();
         ++count;
         head = newListNode(value, head);
+        drawListStep("after entering", "head", head, justAdded(head));
     } while (askToContinue());
     std::printf("\n");
     return count;
@@ -45,14 +47,17 @@ void buildListAtTail(ListNode*& head)
         else
             tail->next = node;
         tail = node;
+        drawListStep("after entering", "head", head, justAdded(node), {{"tail", tail}});
     } while (askToContinue());
     std::printf("\n");
 }
 
 void buildCountdownList(ListNode*& head)
 {
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 10; ++i) {
         head = newListNode(i, head);
+        drawListStep("after inserting", "head", head, justAdded(head));
+    }
 }
 
 void freeList(ListNode*& head)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "console/text.h"
 
@@ -11,7 +12,10 @@ std::string shownText(std::string_view text)
     for (std::size_t at = 0; at < text.size();) {
         std::size_t length = characterLength(text.substr(at));
         auto lead = static_cast<unsigned char>(text[at]);
-        bool whole = length > 1 || (lead >= 0x20 && lead < 0x7F);
+        auto second = length > 1 ? static_cast<unsigned char>(text[at + 1]) : 0;
+        // The C1 control characters, U+0080 to U+009F, are as unsafe at a terminal as C0 ones.
+        bool control = lead == 0xC2 && second < 0xA0;
+        bool whole = (length > 1 && !control) || (lead >= 0x20 && lead < 0x7F);
         if (whole)
             shown.append(text, at, length);
         else
@@ -21,65 +25,120 @@ std::string shownText(std::string_view text)
     return shown;
 }
 
-std::size_t widthOf(std::string_view text)
+namespace {
+
+// The code point that starts at text[at] and how many bytes it takes; the text is valid UTF-8.
+char32_t decode(std::string_view text, std::size_t at, std::size_t& length)
 {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(),
-        [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    auto lead = static_cast<unsigned char>(text[at]);
+    length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length && at + k < text.size(); ++k)
+        point = (point << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
+    return point;
 }
 
-char32_t& Canvas::at(std::size_t line, std::size_t column)
+const char* colourStart(Tone tone)
 {
-    if (cells.size() <= line)
-        cells.resize(line + 1);
-    std::u32string& row = cells[line];
+    switch (tone) {
+    case Tone::added: return "\033[32m";    // green
+    case Tone::changed: return "\033[33m";  // yellow
+    case Tone::removed: return "\033[31m";  // red
+    case Tone::plain: break;
+    }
+    return "";
+}
+
+const char* const colourReset = "\033[0m";
+
+}  // namespace
+
+std::size_t widthOf(std::string_view text)
+{
+    std::size_t width = 0;
+    for (std::size_t at = 0, length = 0; at < text.size(); at += length)
+        width += columnsOf(decode(text, at, length));
+    return width;
+}
+
+void Canvas::reach(std::size_t lineCount)
+{
+    if (lines.size() < lineCount)
+        lines.resize(lineCount);
+}
+
+Canvas::Cell& Canvas::cell(std::size_t line, std::size_t column)
+{
+    reach(line + 1);
+    std::vector<Cell>& row = lines[line];
     if (row.size() <= column)
-        row.resize(column + 1, U' ');
+        row.resize(column + 1);
     return row[column];
 }
 
-void Canvas::put(std::size_t line, std::size_t column, std::string_view text)
+bool Canvas::blank(std::size_t line, std::size_t column) const
 {
-    for (std::size_t i = 0; i < text.size(); ++column) {
-        auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
-            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        at(line, column) = point;
-        i += length;
-    }
+    return line >= lines.size() || column >= lines[line].size() || lines[line][column].text == " ";
 }
 
-void Canvas::vertical(std::size_t column, std::size_t from, std::size_t to, char c)
+std::size_t Canvas::put(std::size_t line, std::size_t column, std::string_view text, Tone tone)
+{
+    for (std::size_t at = 0, length = 0; at < text.size(); at += length) {
+        std::size_t columns = columnsOf(decode(text, at, length));
+        std::string_view character = text.substr(at, length);
+        if (columns == 0) {
+            // A combining mark joins the character before it.
+            cell(line, column == 0 ? 0 : column - 1).text += character;
+            continue;
+        }
+        // Half of a wide character that is written over leaves a blank in its other half.
+        if (cell(line, column).text.empty() && column > 0)
+            cell(line, column - 1).text = " ";
+        if (lines[line].size() > column + 1 && lines[line][column + 1].text.empty())
+            lines[line][column + 1].text = " ";
+        cell(line, column) = {std::string(character), tone};
+        if (columns == 2) {
+            if (lines[line].size() > column + 2 && lines[line][column + 2].text.empty())
+                lines[line][column + 2].text = " ";
+            cell(line, column + 1) = {"", tone};
+        }
+        column += columns;
+    }
+    return column;
+}
+
+void Canvas::vertical(std::size_t column, std::size_t from, std::size_t to, char c, Tone tone)
 {
     for (std::size_t line = from; line < to; ++line)
-        at(line, column) = static_cast<char32_t>(c);
+        put(line, column, std::string_view(&c, 1), tone);
 }
 
-std::string Canvas::text() const
+void Canvas::paint(std::size_t line, std::size_t from, std::size_t to, Tone tone)
+{
+    for (std::size_t column = from; column < to; ++column)
+        cell(line, column).tone = tone;
+}
+
+std::string Canvas::text(bool colour) const
 {
     std::string all;
-    for (const auto& row : cells) {
-        std::size_t end = row.find_last_not_of(U' ');
-        end = end == std::u32string::npos ? 0 : end + 1;
+    for (const auto& row : lines) {
+        std::size_t end = row.size();
+        while (end > 0 && row[end - 1].text == " ")
+            --end;
+        Tone open = Tone::plain;
         for (std::size_t i = 0; i < end; ++i) {
-            char32_t point = row[i];
-            if (point < 0x80) {
-                all += static_cast<char>(point);
-            } else if (point < 0x800) {
-                all += static_cast<char>(0xC0 | (point >> 6));
-                all += static_cast<char>(0x80 | (point & 0x3F));
-            } else if (point < 0x10000) {
-                all += static_cast<char>(0xE0 | (point >> 12));
-                all += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-                all += static_cast<char>(0x80 | (point & 0x3F));
-            } else {
-                all += static_cast<char>(0xF0 | (point >> 18));
-                all += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-                all += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-                all += static_cast<char>(0x80 | (point & 0x3F));
+            Tone tone = colour ? row[i].tone : Tone::plain;
+            if (tone != open && !row[i].text.empty()) {
+                if (open != Tone::plain)
+                    all += colourReset;
+                all += colourStart(tone);
+                open = tone;
             }
+            all += row[i].text;
         }
+        if (open != Tone::plain)
+            all += colourReset;
         all += '\n';
     }
     return all;
@@ -92,33 +151,68 @@ bool covers(const Label& label, std::size_t column)
     return column >= label.start && column < label.start + widthOf(label.text);
 }
 
-// Puts each label (ordered by stem) on the lowest line where its text is clear of the texts
-// beside it and of the arrows of the labels above, and its own arrow passes no text below it.
-// Labels side by side keep two blanks between them, so that "first, trailing" and "leading" do
-// not read as one list of names. Returns the number of label lines.
+// Whether label can stand on its line among the labels already placed: its text clear of the
+// texts beside it (two blanks between, so that "first, trailing" and "leading" do not read as one
+// list of names) and of the arrows that come down from the labels above it, and its own arrow
+// passing no text below it.
+bool clearOfOthers(const Label& label, const std::vector<Label>& placed)
+{
+    std::size_t end = label.start + widthOf(label.text);
+    for (const Label& other : placed) {
+        bool clear = true;
+        if (other.level == label.level)
+            clear = other.start + widthOf(other.text) + 2 <= label.start || end + 2 <= other.start;
+        else if (other.level > label.level)
+            clear = !covers(label, other.stem);
+        else
+            clear = !covers(other, label.stem);
+        if (!clear)
+            return false;
+    }
+    return true;
+}
+
+// The next label to place: the first, by stem, whose text covers no arrow of a label still to be
+// placed, since a label must stand above every label whose arrow its text covers. When each label
+// left covers another's arrow, the first of them.
+std::size_t nextToPlace(const std::vector<Label>& labels, const std::vector<bool>& done)
+{
+    std::size_t first = labels.size();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (done[i])
+            continue;
+        first = std::min(first, i);
+        bool coversAnother = false;
+        for (std::size_t j = 0; j < labels.size() && !coversAnother; ++j)
+            coversAnother = j != i && !done[j] && covers(labels[i], labels[j].stem);
+        if (!coversAnother)
+            return i;
+    }
+    return first;
+}
+
+// Puts each label on the lowest line where it stands clear of the others. With n labels placed, a
+// label that fits on none of the n + 1 lowest lines fits on no line (above them all every line is
+// alike), so the search ends there and the label takes a line of its own on top, its arrow
+// passing behind the texts below. Returns the labels as placed and the number of label lines.
 std::size_t stackLabels(std::vector<Label>& labels)
 {
+    std::vector<Label> placed;
+    std::vector<bool> done(labels.size(), false);
     std::size_t levels = 0;
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        Label& label = labels[i];
-        std::size_t end = label.start + widthOf(label.text);
-        for (;; ++label.level) {
-            bool clear = true;
-            for (std::size_t j = 0; j < i && clear; ++j) {
-                const Label& other = labels[j];
-                std::size_t otherEnd = other.start + widthOf(other.text) + 2;
-                if (other.level == label.level)
-                    clear = otherEnd <= label.start || end + 2 <= other.start;
-                else if (other.level > label.level)
-                    clear = !covers(label, other.stem);
-                else
-                    clear = !covers(other, label.stem);
-            }
-            if (clear)
+    while (placed.size() < labels.size()) {
+        std::size_t i = nextToPlace(labels, done);
+        done[i] = true;
+        Label label = labels[i];
+        for (label.level = 0; label.level <= placed.size(); ++label.level)
+            if (clearOfOthers(label, placed))
                 break;
-        }
+        if (label.level > placed.size())
+            label.level = levels;
         levels = std::max(levels, label.level + 1);
+        placed.push_back(label);
     }
+    labels = std::move(placed);
     return levels;
 }
 
@@ -130,10 +224,14 @@ std::size_t drawLabels(Canvas& canvas, std::size_t top, std::vector<Label> label
         return top;
     std::size_t levels = stackLabels(labels);
     std::size_t stemLine = top + levels;
+    for (const Label& label : labels)
+        canvas.put(top + (levels - 1 - label.level), label.start, label.text);
+    // The arrows go in after all the texts, through blank cells only: an arrow that cannot avoid
+    // a text passes behind it.
     for (const Label& label : labels) {
-        std::size_t line = top + (levels - 1 - label.level);
-        canvas.put(line, label.start, label.text);
-        canvas.vertical(label.stem, line + 1, stemLine + 1, '|');
+        for (std::size_t line = top + (levels - label.level); line <= stemLine; ++line)
+            if (canvas.blank(line, label.stem))
+                canvas.put(line, label.stem, "|");
         canvas.put(stemLine + 1, label.stem, "v");
     }
     return stemLine + 2;
@@ -142,6 +240,6 @@ std::size_t drawLabels(Canvas& canvas, std::size_t top, std::vector<Label> label
 Label labelAt(const std::string& text, std::size_t column)
 {
     std::size_t width = widthOf(text);
-    std::size_t start = width < screenWidth ? std::min(column, screenWidth - width) : 0;
+    std::size_t start = width < pictureWidth ? std::min(column, pictureWidth - width) : 0;
     return Label{text, column + 2, start};
 }

@@ -1,5 +1,5 @@
 // The text surface the pictures are drawn on, and the pointer labels above them: shared by every
-// text picture (lists.cpp, trees.cpp, records.cpp).
+// text picture (lists.cpp, trees.cpp, calls.cpp, records.cpp).
 #pragma once
 
 #include <cstddef>
@@ -7,15 +7,21 @@
 #include <string_view>
 #include <vector>
 
-// Pictures are for an 80-column terminal.
+// Pictures are for an 80-column terminal. No line of a picture reaches its last column: a terminal
+// that wraps there would put what follows on a line of its own.
 constexpr std::size_t screenWidth = 80;
+constexpr std::size_t pictureWidth = screenWidth - 1;
 
 // Text from a node or a buffer as a picture can hold it: a control character (a tab typed into a
 // name) or a byte that does not belong to a well-formed UTF-8 character becomes '?', so every
-// character takes one column and Graphviz reads the same text.
+// character has a width at a terminal and Graphviz reads the same text.
 std::string shownText(std::string_view text);
 
-// Columns taken by shown text: one per character.
+// How many terminal columns a character takes: 2 for an East Asian wide or fullwidth character,
+// 0 for a combining mark, 1 for any other (columns.cpp).
+std::size_t columnsOf(char32_t point);
+
+// Columns taken by shown text at a terminal.
 std::size_t widthOf(std::string_view text);
 
 inline std::string spaces(std::size_t count)
@@ -28,17 +34,34 @@ inline std::string repeatedChar(char c, std::size_t count)
     return std::string(count, c);
 }
 
-// A page of text cells that pictures are drawn on, line by line and column by column, one
-// character (a code point) a cell.
-struct Canvas {
-    std::vector<std::u32string> cells;
+// What a part of a picture shows, for the colour it takes when colour is on: what changed since
+// the last picture, in words as well, so the colour only repeats what the text says.
+enum class Tone : unsigned char { plain, added, changed, removed };
 
-    char32_t& at(std::size_t line, std::size_t column);
-    // Shown text (valid UTF-8) from (line, column) rightwards.
-    void put(std::size_t line, std::size_t column, std::string_view text);
-    void vertical(std::size_t column, std::size_t from, std::size_t to, char c);
-    // The picture as UTF-8 lines, each without trailing blanks.
-    std::string text() const;
+// A page of text that pictures are drawn on, line by line and column by column. A cell holds what
+// one terminal column shows: a character with the combining marks after it, or nothing where a
+// wide character to its left takes two columns.
+struct Canvas {
+    struct Cell {
+        std::string text = " ";  // empty: the right half of a wide character
+        Tone tone = Tone::plain;
+    };
+    std::vector<std::vector<Cell>> lines;
+
+    // Makes the canvas at least this many lines long.
+    void reach(std::size_t lineCount);
+    // Shown text (valid UTF-8) from (line, column) rightwards; returns the column after it.
+    std::size_t put(std::size_t line, std::size_t column, std::string_view text, Tone tone = Tone::plain);
+    void vertical(std::size_t column, std::size_t from, std::size_t to, char c, Tone tone = Tone::plain);
+    bool blank(std::size_t line, std::size_t column) const;
+    // Gives the cells of a line from column `from` up to `to` this tone.
+    void paint(std::size_t line, std::size_t from, std::size_t to, Tone tone);
+    // The picture as lines of UTF-8, each without trailing blanks; with colour, each toned run of
+    // cells between the escape that starts its colour and the one that resets it.
+    std::string text(bool colour) const;
+
+private:
+    Cell& cell(std::size_t line, std::size_t column);
 };
 
 // A pointer name above the box it points to, with an arrow down from it.

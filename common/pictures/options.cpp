@@ -122,6 +122,9 @@ void openDot(const char* path)
     std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr) {
         int error = errno;
+        // The stream's own record and buffer could not be had: memory ran out, as anywhere else.
+        if (error == ENOMEM)
+            exitOutOfMemory();
         exitWithNote(statusOutputFailed, "cannot open %s for the pictures: %s", quoted(path).c_str(),
             std::strerror(error));
     }

@@ -1,22 +1,73 @@
-// Where the pictures go: standard output for --draw, the DOT file for --dot, both as the command
-// line set them.
+// When pictures are drawn and where they go: standard output for --draw, the DOT file for --dot,
+// the moments --draw=steps adds, the pause of --step, and the bound on a long run.
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "pictures/draw.h"
 #include "pictures/picture.h"
+#include "runtime/program.h"
 
 namespace {
 
 PictureSettings settings;
 std::FILE* dotFile = nullptr;
 int graphsWritten = 0;
+bool pausing = true;  // until there is no terminal to pause at, or q was answered
+
+// How many pictures of each moment a run has come to, by the caption that names the moment.
+struct MomentCount {
+    const char* caption;
+    unsigned long long pictures;
+};
+std::vector<MomentCount> momentCounts;
+bool longRunNoted = false;
+void (*lastLeftOut)() = nullptr;
+
+const char* const longRunNote =
+    "(A long run: after 100 pictures of one moment only every 10th is drawn, after\n"
+    "1000 every 100th, and so on.)\n";
+
+// An allocation that fails while the last picture is drawn at exit cannot end the program through
+// exit() again: what standard output holds, the note, and the status, at once.
+void outOfMemoryAtExit()
+{
+    std::fflush(stdout);
+    std::fputs(programName, stderr);
+    std::fputs(": out of memory\n", stderr);
+    std::_Exit(statusOutOfMemory);
+}
+
+void drawLastLeftOut()
+{
+    void (*draw)() = lastLeftOut;
+    lastLeftOut = nullptr;
+    if (draw == nullptr)
+        return;
+    std::set_new_handler(outOfMemoryAtExit);
+    // Nothing follows it to wait for.
+    pausing = false;
+    draw();
+}
 
 }  // namespace
 
 void setPictures(const PictureSettings& wanted)
 {
     settings = wanted;
+    pausing = true;
+    momentCounts.clear();
+    longRunNoted = false;
+    lastLeftOut = nullptr;
+    // Runs before the DOT file is closed and standard output flushed, which were set up earlier.
+    static bool registered = false;
+    if (!registered && (settings.text || dotFile != nullptr))
+        registered = std::atexit(drawLastLeftOut) == 0;
 }
 
 const PictureSettings& pictureSettings()
@@ -39,6 +90,11 @@ bool drawingOn()
     return settings.text || dotFile != nullptr;
 }
 
+bool drawingEveryStep()
+{
+    return settings.everyStep && drawingOn();
+}
+
 bool textPicturesOn()
 {
     return settings.text;
@@ -49,6 +105,50 @@ bool dotPicturesOn()
     return dotFile != nullptr;
 }
 
+bool momentWanted(When when)
+{
+    return when == When::keyMoment ? drawingOn() : drawingEveryStep();
+}
+
+bool keptInALongRun(unsigned long long number)
+{
+    if (number <= 100)
+        return true;
+    // Every 10th up to 1000, every 100th up to 10000, and so on.
+    unsigned long long step = 10;
+    for (unsigned long long limit = 1000; number > limit && limit <= ULLONG_MAX / 10; limit *= 10)
+        step *= 10;
+    return number % step == 0;
+}
+
+bool pictureKept(const char* caption, bool decisive)
+{
+    MomentCount* count = nullptr;
+    for (MomentCount& moment : momentCounts)
+        if (moment.caption == caption || std::strcmp(moment.caption, caption) == 0)
+            count = &moment;
+    if (count == nullptr) {
+        momentCounts.push_back({caption, 0});
+        count = &momentCounts.back();
+    }
+    ++count->pictures;
+    if (decisive || keptInALongRun(count->pictures))
+        return true;
+    if (!longRunNoted) {
+        longRunNoted = true;
+        if (settings.text)
+            std::printf("\n%s", longRunNote);
+        if (dotFile != nullptr && !std::ferror(dotFile))
+            std::fprintf(dotFile, "/* %s*/\n", longRunNote);
+    }
+    return false;
+}
+
+void drawAtTheEnd(void (*draw)())
+{
+    lastLeftOut = draw;
+}
+
 int nextGraphNumber()
 {
     return ++graphsWritten;
@@ -56,6 +156,7 @@ int nextGraphNumber()
 
 void emit(const std::string& text, const std::string& dot)
 {
+    lastLeftOut = nullptr;
     if (settings.text)
         std::printf("\n%s\n", text.c_str());
     // After a failed write nothing more is written; the failure is reported when the file closes.
@@ -65,6 +166,11 @@ void emit(const std::string& text, const std::string& dot)
         // ended by Ctrl-C or by a failed write to standard output, which run no exit functions,
         // still leaves a file of whole graphs that Graphviz reads.
         std::fflush(dotFile);
+    }
+    if (settings.text && settings.pauseAfterEach && pausing) {
+        // The picture is on the screen before the wait.
+        flushStandardOutput();
+        pausing = pauseForEnter();
     }
 }
 

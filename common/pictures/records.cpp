@@ -129,7 +129,7 @@ std::string personsText(const Persons& persons)
         canvas.put(line, boxColumn, "| " + text + spaces(boxWidth - 4 - widthOf(text)) + " | " + buffer.label);
         canvas.put(line + 1, boxColumn, "+" + repeatedChar('-', boxWidth - 2) + "+");
     }
-    return canvas.text();
+    return canvas.text(false);
 }
 
 int bufferHolding(const std::vector<NameBuffer>& buffers, const char* name)
@@ -146,10 +146,14 @@ int bufferHolding(const std::vector<NameBuffer>& buffers, const char* name)
 
 }  // namespace
 
-void drawPersonRecords(const char* recordsName, const PersonFields* records, std::size_t recordCount, bool indexed,
-    const char* buffersName, const char* buffers, std::size_t bufferCount, std::size_t capacity, bool buffersIndexed)
+void drawPersonRecords(const char* caption, const char* recordsName, const PersonFields* records,
+    std::size_t recordCount, bool indexed, const char* buffersName, const char* buffers, std::size_t bufferCount,
+    std::size_t capacity, bool buffersIndexed)
 {
+    if (!pictureKept(caption))
+        return;
     Persons persons;
+    persons.caption = caption;
     for (std::size_t b = 0; b < bufferCount; ++b) {
         std::string label = buffersIndexed ? std::string(buffersName) + "[" + std::to_string(b) + "]" : buffersName;
         persons.buffers.push_back({label, buffers + b * capacity, capacity});
@@ -161,14 +165,14 @@ void drawPersonRecords(const char* recordsName, const PersonFields* records, std
     emit(textPicturesOn() ? personsText(persons) : "", dotPicturesOn() ? picture::personsDot(persons) : "");
 }
 
-void drawArray(const char* name, const int* values, int size, int key)
+void drawArray(const char* caption, const char* name, const int* values, int size, int key)
 {
-    if (!drawingOn())
+    if (!drawingOn() || !pictureKept(caption))
         return;
     std::string label = shownText(name);
     std::size_t count = size > 0 ? static_cast<std::size_t>(size) : 0;
     if (count == 0) {
-        emit(label + " (no elements)\n", dotPicturesOn() ? picture::arrayDot(label, values, 0, key) : "");
+        emit(label + " (no elements)\n", dotPicturesOn() ? picture::arrayDot(caption, label, values, 0, key) : "");
         return;
     }
     std::size_t width = std::to_string(count - 1).size();
@@ -176,7 +180,7 @@ void drawArray(const char* name, const int* values, int size, int key)
         width = std::max(width, std::to_string(values[i]).size());
     std::size_t labelWidth = std::max<std::size_t>(widthOf(label), 5) + 1;
     std::size_t cell = width + 3;
-    std::size_t fits = std::max<std::size_t>((screenWidth - labelWidth - 1) / cell, 1);
+    std::size_t fits = std::max<std::size_t>((pictureWidth - labelWidth - 1) / cell, 1);
     std::size_t rows = (count + fits - 1) / fits;
     std::size_t perRow = (count + rows - 1) / rows;
 
@@ -205,17 +209,17 @@ void drawArray(const char* name, const int* values, int size, int key)
         canvas.put(line + 3, labelWidth, border);
         line += 5;
         // Keeps the marks' line even where no element matches.
-        canvas.at(line - 1, 0);
+        canvas.reach(line);
     }
     canvas.put(line, 0, anyMatch ? "^ equal to the key " + std::to_string(key)
                                  : "no element equals the key " + std::to_string(key));
 
-    emit(canvas.text(), dotPicturesOn() ? picture::arrayDot(label, values, count, key) : "");
+    emit(canvas.text(false), dotPicturesOn() ? picture::arrayDot(caption, label, values, count, key) : "");
 }
 
-void drawPointer(const char* pointerName, const int* pointer, const char* variableName)
+void drawPointer(const char* caption, const char* pointerName, const int* pointer, const char* variableName)
 {
-    if (!drawingOn())
+    if (!drawingOn() || !pictureKept(caption))
         return;
     std::string held = addressText(pointer).digits;
     std::string pointerLabel = shownText(pointerName);
@@ -237,5 +241,6 @@ void drawPointer(const char* pointerName, const int* pointer, const char* variab
         canvas.put(3, target, border);
         canvas.put(4, target, "at " + held);
     }
-    emit(canvas.text(), dotPicturesOn() ? picture::pointerDot(pointerLabel, held, variableLabel, pointer) : "");
+    emit(canvas.text(false),
+        dotPicturesOn() ? picture::pointerDot(caption, pointerLabel, held, variableLabel, pointer) : "");
 }

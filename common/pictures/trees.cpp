@@ -1,5 +1,6 @@
 // The ordered tree of treering as an outline, and the circular doubly linked list its nodes are
-// turned into, drawn as a chain with both links (lists.cpp).
+// turned into, drawn as a chain with both links (lists.cpp) under the tree it was made of.
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -13,7 +14,16 @@ using picture::TreeLine;
 
 namespace {
 
-std::string treeText(const Tree& tree)
+// The text of the last tree drawn, without colour: the ring is drawn under it when both fit a
+// screen, since by then the tree itself has scrolled away.
+std::string lastTreeText;
+
+std::string cutText(std::size_t count)
+{
+    return "... " + std::to_string(count) + " more ...";
+}
+
+std::string treeText(const Tree& tree, bool colour)
 {
     Canvas canvas;
     std::size_t line = drawLabels(canvas, 0, {Label{tree.label, 0, 0}});
@@ -34,20 +44,44 @@ std::string treeText(const Tree& tree)
             text += "left:  ";
         else if (node.side == TreeLine::Side::right)
             text += "right: ";
-        canvas.put(line++, 0, text + node.value);
+        std::size_t column = canvas.put(line, 0, text);
+        if (node.cut > 0)
+            canvas.put(line, column, cutText(node.cut));
+        else if (node.added)
+            canvas.put(line, canvas.put(line, column, node.value + "  ", Tone::added), "<- new", Tone::added);
+        else
+            canvas.put(line, column, node.value);
+        ++line;
     }
-    if (tree.hidden > 0)
-        canvas.put(line, 0, "... " + std::to_string(tree.hidden) + " more ...");
-    return canvas.text();
+    return canvas.text(colour);
 }
 
-// How many nodes the tree under root holds, counted by a walk.
-std::size_t treeSize(const TwoLinkNodes& nodes)
+// How many nodes the tree holds at each depth, down to one level below the deepest that can be
+// shown: the walk goes no deeper, so it visits a few thousand nodes at most.
+std::vector<std::size_t> nodesByDepth(const TwoLinkNodes& nodes)
+{
+    std::vector<std::size_t> counts;
+    std::vector<std::pair<const void*, std::size_t>> pending;
+    if (nodes.first != nullptr)
+        pending.push_back({nodes.first, 0});
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        counts.resize(std::max(counts.size(), depth + 1));
+        ++counts[depth];
+        if (depth > picture::treeDepthShown)
+            continue;
+        for (const void* child : {nodes.left(node), nodes.right(node)})
+            if (child != nullptr)
+                pending.push_back({child, depth + 1});
+    }
+    return counts;
+}
+
+std::size_t subtreeSize(const TwoLinkNodes& nodes, const void* root)
 {
     std::size_t count = 0;
-    std::vector<const void*> pending;
-    if (nodes.first != nullptr)
-        pending.push_back(nodes.first);
+    std::vector<const void*> pending{root};
     while (!pending.empty()) {
         const void* node = pending.back();
         pending.pop_back();
@@ -59,9 +93,25 @@ std::size_t treeSize(const TwoLinkNodes& nodes)
     return count;
 }
 
-}  // namespace
+// The deepest level shown whole: the top levels and one line for each child cut below them must
+// fit treeLinesShown lines, and the outline no wider than treeDepthShown levels.
+std::size_t deepestShown(const std::vector<std::size_t>& counts)
+{
+    std::size_t deepest = 0;
+    std::size_t lines = counts.empty() ? 0 : counts[0];
+    for (std::size_t depth = 0; depth < counts.size() && depth <= picture::treeDepthShown; ++depth) {
+        std::size_t cut = depth + 1 < counts.size() ? counts[depth + 1] : 0;
+        if (depth > 0 && lines + cut > picture::treeLinesShown)
+            break;
+        deepest = depth;
+        lines += cut;
+    }
+    return deepest;
+}
 
-void drawTwoLinkTree(const char* name, TwoLinkNodes nodes)
+// The outline in pre-order, the greater (left) side first, down to `deepest`; each child below it
+// is a line that stands for its whole subtree.
+std::vector<TreeLine> outline(const TwoLinkNodes& nodes, std::size_t deepest, const void* added)
 {
     using Side = TreeLine::Side;
     struct Pending {
@@ -70,35 +120,51 @@ void drawTwoLinkTree(const char* name, TwoLinkNodes nodes)
         Side side;
         bool lastChild;
     };
-    Tree tree{name, {}, 0};
-    std::size_t shown = 0;
+    std::vector<TreeLine> lines;
     std::vector<Pending> pending;
     if (nodes.first != nullptr)
         pending.push_back({nodes.first, 0, Side::root, true});
-    while (!pending.empty() && tree.lines.size() < picture::treeLinesShown) {
+    while (!pending.empty()) {
         Pending at = pending.back();
         pending.pop_back();
-        tree.lines.push_back({at.side, at.depth, at.lastChild, std::to_string(nodes.value(at.node))});
-        ++shown;
-        const void* left = nodes.left(at.node);
-        const void* right = nodes.right(at.node);
-        if (left == nullptr && right == nullptr)
-            continue;
-        if (at.depth == picture::treeDepthShown) {
-            tree.lines.push_back({Side::cut, at.depth + 1, true, "..."});
+        if (at.depth > deepest) {
+            lines.push_back({at.side, at.depth, at.lastChild, "", subtreeSize(nodes, at.node), false});
             continue;
         }
+        lines.push_back({at.side, at.depth, at.lastChild, std::to_string(nodes.value(at.node)), 0, at.node == added});
+        const void* left = nodes.left(at.node);
+        const void* right = nodes.right(at.node);
         if (right != nullptr)
             pending.push_back({right, at.depth + 1, Side::right, true});
         if (left != nullptr)
             pending.push_back({left, at.depth + 1, Side::left, right == nullptr});
     }
-    std::size_t count = treeSize(nodes);
-    tree.hidden = count > shown ? count - shown : 0;
-    emit(textPicturesOn() ? treeText(tree) : "", dotPicturesOn() ? picture::treeDot(tree) : "");
+    return lines;
 }
 
-void drawTwoLinkRing(const char* name, TwoLinkNodes nodes)
+}  // namespace
+
+void drawTwoLinkTree(const char* caption, When when, const char* name, TwoLinkNodes nodes, Change change)
+{
+    if (!momentWanted(when) || !pictureKept(caption))
+        return;
+    Tree tree{name, caption, {}};
+    if (change.added != nullptr)
+        tree.caption += " " + std::to_string(nodes.value(change.added));
+    tree.lines = outline(nodes, deepestShown(nodesByDepth(nodes)), change.added);
+    std::string text;
+    if (textPicturesOn()) {
+        lastTreeText = treeText(tree, false);
+        text = pictureSettings().color ? treeText(tree, true) : lastTreeText;
+    }
+    emit(text, dotPicturesOn() ? picture::treeDot(tree) : "");
+}
+
+namespace {
+
+// The ring from head along the right links, shortened like a list around the labels' nodes; each
+// node's box with whether the node before it is linked back from it.
+picture::Chain ringChain(const char* name, TwoLinkNodes nodes, const PointerLabel* labels, std::size_t labelCount)
 {
     picture::Chain chain;
     chain.kind = "ring";
@@ -106,38 +172,69 @@ void drawTwoLinkRing(const char* name, TwoLinkNodes nodes)
     const void* head = nodes.first;
     std::size_t count = 0;
     const void* last = nullptr;
+    std::vector<std::size_t> marked(labelCount, picture::nowhere);
     for (const void* node = head; node != nullptr && (count == 0 || node != head); node = nodes.right(node)) {
+        for (std::size_t i = 0; i < labelCount; ++i)
+            if (labels[i].node == node && marked[i] == picture::nowhere)
+                marked[i] = count;
         last = node;
         ++count;
     }
     chain.ring = last != nullptr && nodes.right(last) == head;
     chain.ringLeftLink = chain.ring && nodes.left(head) == last;
-    bool whole = count <= picture::firstShown + picture::lastShown + picture::minHidden;
-    // Each node's box, with whether the node before it is linked back from it.
-    auto addRun = [&](const std::vector<const void*>& run) {
-        const void* previous = nullptr;
-        for (const void* node : run) {
-            if (previous != nullptr)
-                chain.items.back().linkedBack = nodes.left(node) == previous;
-            picture::addNode(chain, picture::valueLines(nodes.value(node)));
-            previous = node;
+    std::vector<picture::Range> ranges = picture::shownRanges(count, marked);
+    std::vector<std::size_t> labelItem(labelCount, picture::nowhere);
+    const void* previous = nullptr;
+    std::size_t index = 0;
+    auto range = ranges.begin();
+    for (const void* node = head; index < count && range != ranges.end(); node = nodes.right(node), ++index) {
+        if (index < range->begin)
+            continue;
+        if (previous != nullptr)
+            chain.items.back().linkedBack = nodes.left(node) == previous;
+        for (std::size_t i = 0; i < labelCount; ++i)
+            if (marked[i] == index)
+                labelItem[i] = chain.items.size();
+        picture::addNode(chain, picture::valueLines(nodes.value(node)));
+        previous = node;
+        if (index + 1 == range->end && ++range != ranges.end()) {
+            picture::addHidden(chain, range->begin - index - 1);
+            previous = nullptr;
         }
-    };
-    std::vector<const void*> front;
-    const void* node = head;
-    for (std::size_t index = 0; index < (whole ? count : picture::firstShown); ++index, node = nodes.right(node))
-        front.push_back(node);
-    addRun(front);
-    if (!whole) {
-        picture::addHidden(chain, count - picture::firstShown - picture::lastShown);
-        std::vector<const void*> tail(picture::lastShown);
-        node = last;
-        for (std::size_t index = picture::lastShown; index > 0; --index, node = nodes.left(node))
-            tail[index - 1] = node;
-        addRun(tail);
     }
     if (!chain.ring)
         picture::addEnd(chain);
     picture::addLabel(chain, 0, name);
-    picture::showChain(chain);
+    for (std::size_t i = 0; i < labelCount; ++i) {
+        if (labelItem[i] != picture::nowhere)
+            picture::addLabel(chain, labelItem[i], labels[i].name);
+        else
+            chain.notes.push_back(shownText(labels[i].name) + ": not a node of this ring");
+    }
+    return chain;
+}
+
+std::size_t lineCount(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+}  // namespace
+
+void drawTwoLinkRing(const char* caption, const char* name, TwoLinkNodes nodes, const PointerLabel* labels,
+    std::size_t labelCount)
+{
+    if (!drawingOn() || !pictureKept(caption))
+        return;
+    picture::Chain chain = ringChain(name, nodes, labels, labelCount);
+    chain.caption = caption;
+    std::string text;
+    if (textPicturesOn()) {
+        text = picture::chainText(chain);
+        // The tree above the ring, an empty line between, when both fit a screen of 24 lines with
+        // the empty lines around the picture and a line of the dialogue.
+        if (!lastTreeText.empty() && lineCount(lastTreeText) + 1 + lineCount(text) + 3 <= 24)
+            text = lastTreeText + "\n" + text;
+    }
+    emit(text, dotPicturesOn() ? picture::chainDot(chain) : "");
 }

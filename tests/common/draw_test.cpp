@@ -1,19 +1,27 @@
 // The pictures: each kind of structure drawn as text, byte for byte, and as DOT that Graphviz
-// renders without a complaint.
+// renders without a complaint; label layout over random lists; screen columns of characters and
+// of boxes around names in any script; which parts of a long structure or a long run are shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <poll.h>
+#include <random>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "console/text.h"
 #include "file_text.h"
 #include "list/list.h"
+#include "pictures/canvas.h"
 #include "pictures/draw.h"
 #include "pictures/picture.h"
 #include "transcript.h"
@@ -147,7 +155,7 @@ void PrintTo(const PictureCase& row, std::ostream* out)
 
 const std::vector<PictureCase> pictureCases = {
     // ---- Lists ----
-    {"list_of_three", [] { auto nodes = linked<ListNode>({3, 2, 1}); drawList("head", first(nodes)); }, R"(
+    {"list_of_three", [] { auto nodes = linked<ListNode>({3, 2, 1}); drawList("moment", "head", first(nodes)); }, R"(
 head
   |
   v
@@ -156,7 +164,7 @@ head
 +---+  +---+  +---+
 
 )"},
-    {"empty_list", [] { drawList("head", static_cast<const ListNode*>(nullptr)); }, R"(
+    {"empty_list", [] { drawList("moment", "head", static_cast<const ListNode*>(nullptr)); }, R"(
 head
   |
   v
@@ -165,7 +173,7 @@ head
 )"},
     {"countdown_list_in_one_row", [] {
          auto nodes = linked<ListNode>(counting(9, 10, -1));
-         drawList("head", first(nodes));
+         drawList("moment", "head", first(nodes));
      }, R"(
 head
   |
@@ -177,7 +185,7 @@ head
 )"},
     {"wide_values_wrap", [] {
          auto nodes = linked<ListNode>({-2147483647 - 1, 2147483647, 1000000, -5, 123456789, 42, 7});
-         drawList("head", first(nodes));
+         drawList("moment", "head", first(nodes));
      }, R"(
 head
   |
@@ -192,7 +200,7 @@ head
 )"},
     {"fifteen_nodes_shown_whole", [] {
          auto nodes = linked<ListNode>(counting(1, 15));
-         drawList("head", first(nodes));
+         drawList("moment", "head", first(nodes));
      }, R"(
 head
   |
@@ -207,7 +215,7 @@ head
 )"},
     {"long_list_shortened", [] {
          auto nodes = linked<ListNode>(counting(1, 1000));
-         drawList("head", first(nodes));
+         drawList("moment", "head", first(nodes));
      }, R"(
 head
   |
@@ -222,7 +230,7 @@ head
 )"},
     {"marks_in_a_long_list", [] {
          auto nodes = linked<ListNode>(counting(10, 100, 10));
-         drawList("first", first(nodes), {{"trailing", &nodes[49]}, {"leading", &nodes[99]}});
+         drawList("moment", "first", first(nodes), {{"trailing", &nodes[49]}, {"leading", &nodes[99]}});
      }, R"(
 first
   |
@@ -246,7 +254,7 @@ first
 )"},
     {"mark_past_the_end_points_at_null", [] {
          auto nodes = linked<ListNode>({10, 20, 30, 40});
-         drawList("first", first(nodes), {{"trailing", &nodes[0]}, {"leading", nullptr}});
+         drawList("moment", "first", first(nodes), {{"trailing", &nodes[0]}, {"leading", nullptr}});
      }, R"(
 first, trailing                 leading
   |                               |
@@ -258,7 +266,7 @@ first, trailing                 leading
 )"},
     {"marks_on_neighbours_stack", [] {
          auto nodes = linked<ListNode>({10, 20, 30, 40});
-         drawList("first", first(nodes), {{"trailing", &nodes[2]}, {"leading", &nodes[3]}});
+         drawList("moment", "first", first(nodes), {{"trailing", &nodes[2]}, {"leading", &nodes[3]}});
      }, R"(
                         leading
 first           trailing  |
@@ -272,7 +280,7 @@ first           trailing  |
     {"mark_outside_the_list_noted", [] {
          auto nodes = linked<ListNode>({10, 20});
          ListNode stray{99, nullptr};
-         drawList("first", first(nodes), {{"leading", &stray}});
+         drawList("moment", "first", first(nodes), {{"leading", &stray}});
      }, R"(
 first
   |
@@ -284,7 +292,10 @@ leading: not a node of this list
 
 )"},
     // ---- Rings ----
-    {"ring_of_three", [] { auto nodes = linked<ListNode>({3, 2, 1}, true); drawList("head", first(nodes)); }, R"(
+    {"ring_of_three", [] {
+         auto nodes = linked<ListNode>({3, 2, 1}, true);
+         drawList("moment", "head", first(nodes));
+     }, R"(
    head
      |
      v
@@ -294,7 +305,7 @@ leading: not a node of this list
 +-----------------------+
 
 )"},
-    {"ring_of_one", [] { auto nodes = linked<ListNode>({5}, true); drawList("head", first(nodes)); }, R"(
+    {"ring_of_one", [] { auto nodes = linked<ListNode>({5}, true); drawList("moment", "head", first(nodes)); }, R"(
    head
      |
      v
@@ -306,7 +317,7 @@ leading: not a node of this list
 )"},
     {"long_ring_wraps_and_closes", [] {
          auto nodes = linked<ListNode>(counting(1000, 30, 1000), true);
-         drawList("head", first(nodes));
+         drawList("moment", "head", first(nodes));
      }, R"(
    head
      |
@@ -322,35 +333,45 @@ leading: not a node of this list
 )"},
     // ---- The queue ----
     {"empty_queue", [] {
-         drawQueue(static_cast<const QueueNode*>(nullptr), static_cast<const QueueNode*>(nullptr), 0);
+         const QueueNode* none = nullptr;
+         drawQueue("after enqueue", none, none, 0, noChange);
      }, R"(
 front, rear
   |
   v
  NULL
+1 Enque  2 Deque  3 Front element  4 Empty  5 Exit  6 Display  7 Queue size
 
 )"},
-    {"queue_of_one", [] { auto nodes = linked<QueueNode>({10}); drawQueue(&nodes[0], &nodes[0], 1); }, R"(
+    {"queue_of_one", [] {
+         auto nodes = linked<QueueNode>({10});
+         drawQueue("after enqueue", &nodes[0], &nodes[0], 1, noChange);
+     }, R"(
 front, rear
   |
   v
 +----+
 | 10 |-> NULL
 +----+
+1 Enque  2 Deque  3 Front element  4 Empty  5 Exit  6 Display  7 Queue size
 
 )"},
-    {"queue_of_three", [] { auto nodes = linked<QueueNode>({10, 20, 30}); drawQueue(&nodes[0], &nodes[2], 3); }, R"(
+    {"queue_of_three", [] {
+         auto nodes = linked<QueueNode>({10, 20, 30});
+         drawQueue("after enqueue", &nodes[0], &nodes[2], 3, noChange);
+     }, R"(
 front           rear
   |               |
   v               v
 +----+  +----+  +----+
 | 10 |->| 20 |->| 30 |-> NULL
 +----+  +----+  +----+
+1 Enque  2 Deque  3 Front element  4 Empty  5 Exit  6 Display  7 Queue size
 
 )"},
     {"long_queue_shortened", [] {
          auto nodes = linked<QueueNode>(counting(10, 20, 10));
-         drawQueue(&nodes[0], &nodes[19], 20);
+         drawQueue("after enqueue", &nodes[0], &nodes[19], 20, noChange);
      }, R"(
 front
   |
@@ -364,6 +385,7 @@ front
                      +-----+
 -> ... 11 more ... ->| 200 |-> NULL
                      +-----+
+1 Enque  2 Deque  3 Front element  4 Empty  5 Exit  6 Display  7 Queue size
 
 )"},
     {"queue_of_a_million_visits_the_nodes_shown", [] {
@@ -371,7 +393,7 @@ front
          auto nodes = linked<QueueNode>(counting(1, 8));
          QueueNode rear{1000000, nullptr};
          nodes[7].next = reinterpret_cast<QueueNode*>(alignof(QueueNode));
-         drawQueue(&nodes[0], &rear, 1000000);
+         drawQueue("after enqueue", &nodes[0], &rear, 1000000, noChange);
      }, R"(
 front
   |
@@ -385,21 +407,23 @@ front
   +---------+
 ->| 1000000 |-> NULL
   +---------+
+1 Enque  2 Deque  3 Front element  4 Empty  5 Exit  6 Display  7 Queue size
 
 )"},
     // ---- The register ----
     {"empty_register", [] {
-         drawRegister("head", static_cast<const EmployeeRecord*>(nullptr));
+         drawRegister("after insert", "head", static_cast<const EmployeeRecord*>(nullptr), noChange);
      }, R"(
 head
   |
   v
  NULL
+1 INSERT  2 DELETE  3 DISPLAY  4 SEARCH  5 EXIT
 
 )"},
     {"register_of_two", [] {
          auto records = registerOf({{102, "Ann Lee", "Clerk"}, {101, "Bo", "Senior Accountant"}});
-         drawRegister("head", first(records));
+         drawRegister("after insert", "head", first(records), noChange);
      }, R"(
 head
   |
@@ -409,12 +433,13 @@ head
 | Ann Lee |  | Bo                |
 | Clerk   |  | Senior Accountant |
 +---------+  +-------------------+
+1 INSERT  2 DELETE  3 DISPLAY  4 SEARCH  5 EXIT
 
 )"},
     {"register_text_kept_in_columns", [] {
          auto records = registerOf(
              {{7, "Zoë Ångström", "Tab\there"}, {8, "{Boss} \"<x>\" | \\", "bad\xFF\xED\xA0\x80 bytes"}});
-         drawRegister("head", first(records));
+         drawRegister("after insert", "head", first(records), noChange);
      }, R"(
 head
   |
@@ -424,6 +449,7 @@ head
 | Zoë Ångström |  | {Boss} "<x>" | \ |
 | Tab?here     |  | bad???? bytes    |
 +--------------+  +------------------+
+1 INSERT  2 DELETE  3 DISPLAY  4 SEARCH  5 EXIT
 
 )"},
     {"long_register_shortened", [] {
@@ -431,27 +457,61 @@ head
          for (int number = 120; number > 100; --number)
              employees.push_back({number, number % 2 == 0 ? "Ann Lee" : "Chidi Okonkwo-Smith", "Clerk"});
          auto records = registerOf(employees);
-         drawRegister("head", first(records));
+         drawRegister("after insert", "head", first(records), noChange);
      }, R"(
 head
   |
   v
-+---------+  +---------------------+  +---------+  +---------------------+
-| 120     |->| 119                 |->| 118     |->| 117                 |->
-| Ann Lee |  | Chidi Okonkwo-Smith |  | Ann Lee |  | Chidi Okonkwo-Smith |
-| Clerk   |  | Clerk               |  | Clerk   |  | Clerk               |
-+---------+  +---------------------+  +---------+  +---------------------+
-  +---------+  +---------------------+
-->| 116     |->| 115                 |-> ... 14 more ... -> NULL
-  | Ann Lee |  | Chidi Okonkwo-Smith |
-  | Clerk   |  | Clerk               |
-  +---------+  +---------------------+
++---------+  +---------------------+                     +---------+
+| 120     |->| 119                 |-> ... 16 more ... ->| 102     |->
+| Ann Lee |  | Chidi Okonkwo-Smith |                     | Ann Lee |
+| Clerk   |  | Clerk               |                     | Clerk   |
++---------+  +---------------------+                     +---------+
+  +---------------------+
+->| 101                 |-> NULL
+  | Chidi Okonkwo-Smith |
+  | Clerk               |
+  +---------------------+
+1 INSERT  2 DELETE  3 DISPLAY  4 SEARCH  5 EXIT
+
+)"},
+    // Deleting a record far inside a long register: the gap it left is shown, with its
+    // neighbours, between the first and the last records.
+    {"record_unlinked_deep_inside_shown_in_its_place", [] {
+         std::vector<Employee> employees;
+         for (int number = 120; number > 100; --number)
+             employees.push_back({number, "Ann Lee", "Clerk"});
+         auto records = registerOf(employees);
+         records[9].next = &records[11];
+         drawRegister("after delete", "head", first(records), justUnlinked(&records[10]));
+     }, R"(
+head
+  |
+  v
++---------+  +---------+                    +---------+
+| 120     |->| 119     |-> ... 7 more ... ->| 111     |==============>
+| Ann Lee |  | Ann Lee |                    | Ann Lee |
+| Clerk   |  | Clerk   |                    | Clerk   |
++---------+  +---------+                    +---------+
+                                                         +---------+
+                                                         | 110     |
+                                                         | Ann Lee |
+                                                         | Clerk   |
+                                                         +---------+
+                                                         unlinked
+  +---------+  +---------+                    +---------+  +---------+
+=>| 109     |->| 108     |-> ... 5 more ... ->| 102     |->| 101     |->
+  | Ann Lee |  | Ann Lee |                    | Ann Lee |  | Ann Lee |
+  | Clerk   |  | Clerk   |                    | Clerk   |  | Clerk   |
+  +---------+  +---------+                    +---------+  +---------+
+-> NULL
+1 INSERT  2 DELETE  3 DISPLAY  4 SEARCH  5 EXIT
 
 )"},
     // ---- The tree and its ring ----
     // The tree with equal values, as treering draws it, is in the programs' picture transcripts.
     {"empty_tree", [] {
-         drawTree("root", static_cast<const TreeNode*>(nullptr));
+         drawTree("moment", "root", static_cast<const TreeNode*>(nullptr));
      }, R"(
 root
 |
@@ -459,7 +519,7 @@ v
 NULL
 
 )"},
-    {"deep_tree_cut", [] { auto nodes = treeOf(counting(1, 40)); drawTree("root", first(nodes)); }, R"(
+    {"deep_tree_cut", [] { auto nodes = treeOf(counting(1, 40)); drawTree("moment", "root", first(nodes)); }, R"(
 root
 |
 v
@@ -476,8 +536,36 @@ v
                                     `-- left:  11
                                         `-- left:  12
                                             `-- left:  13
-                                                `-- ...
-... 27 more ...
+                                                `-- left:  ... 27 more ...
+
+)"},
+    // Thirty-three values whose root has a right child of its own: the top levels whole, the
+    // root's right child among them, and each child below them standing for its subtree.
+    {"tree_of_33_values_by_levels", [] {
+         auto nodes = treeOf({100, 50, 116, 108, 104, 102, 101, 103, 106, 105, 107, 112, 110, 109, 111, 114, 113, 115,
+             124, 120, 118, 117, 119, 122, 121, 123, 128, 126, 125, 127, 130, 129, 131});
+         drawTree("moment", "root", first(nodes));
+     }, R"(
+root
+|
+v
+100
+|-- left:  116
+|   |-- left:  124
+|   |   |-- left:  128
+|   |   |   |-- left:  ... 3 more ...
+|   |   |   `-- right: ... 3 more ...
+|   |   `-- right: 120
+|   |       |-- left:  ... 3 more ...
+|   |       `-- right: ... 3 more ...
+|   `-- right: 108
+|       |-- left:  112
+|       |   |-- left:  ... 3 more ...
+|       |   `-- right: ... 3 more ...
+|       `-- right: 104
+|           |-- left:  ... 3 more ...
+|           `-- right: ... 3 more ...
+`-- right: 50
 
 )"},
     {"large_tree_cut_to_a_screen", [] {
@@ -485,7 +573,7 @@ v
          for (int i = 0; i < 63; ++i)
              values.push_back((i * 37) % 64);
          auto nodes = treeOf(values);
-         drawTree("root", first(nodes));
+         drawTree("moment", "root", first(nodes));
      }, R"(
 root
 |
@@ -494,30 +582,24 @@ v
 `-- left:  37
     |-- left:  47
     |   |-- left:  57
-    |   |   |-- left:  60
-    |   |   |   |-- left:  63
-    |   |   |   |   `-- right: 62
-    |   |   |   |       `-- right: 61
-    |   |   |   `-- right: 59
-    |   |   |       `-- right: 58
-    |   |   `-- right: 50
-    |   |       |-- left:  53
-    |   |       |   |-- left:  56
-    |   |       |   |   `-- right: 55
-    |   |       |   |       `-- right: 54
-    |   |       |   `-- right: 52
-    |   |       |       `-- right: 51
-    |   |       `-- right: 49
-    |   |           `-- right: 48
+    |   |   |-- left:  ... 6 more ...
+    |   |   `-- right: ... 9 more ...
     |   `-- right: 40
-    |       |-- left:  43
-    |       |   |-- left:  46
-    |       |   |   `-- right: 45
-    |       |   |       `-- right: 44
-... 39 more ...
+    |       |-- left:  ... 6 more ...
+    |       `-- right: ... 2 more ...
+    `-- right: 10
+        |-- left:  20
+        |   |-- left:  ... 15 more ...
+        |   `-- right: ... 9 more ...
+        `-- right: 3
+            |-- left:  ... 6 more ...
+            `-- right: ... 2 more ...
 
 )"},
-    {"ring_after_conversion", [] { auto nodes = doubleRingOf({8, 5, 3}); drawDoubleRing("head", first(nodes)); }, R"(
+    {"ring_after_conversion", [] {
+         auto nodes = doubleRingOf({8, 5, 3});
+         drawDoubleRing("moment", "head", first(nodes));
+     }, R"(
     head
       |
       v
@@ -530,7 +612,10 @@ v
 --> right (next)    <-- left (previous)
 
 )"},
-    {"ring_of_one_tree_node", [] { auto nodes = doubleRingOf({1}); drawDoubleRing("head", first(nodes)); }, R"(
+    {"ring_of_one_tree_node", [] {
+         auto nodes = doubleRingOf({1});
+         drawDoubleRing("moment", "head", first(nodes));
+     }, R"(
     head
       |
       v
@@ -545,7 +630,7 @@ v
 )"},
     {"long_double_ring_shortened", [] {
          auto nodes = doubleRingOf(counting(100, 25, -1));
-         drawDoubleRing("head", first(nodes));
+         drawDoubleRing("moment", "head", first(nodes));
      }, R"(
     head
       |
@@ -554,19 +639,23 @@ v
 +-->| 100 |--->| 99 |--->| 98 |--->| 97 |--->| 96 |--->| 95 |--->| 94 |--->
 |+--|     |<---|    |<---|    |<---|    |<---|    |<---|    |<---|    |<---
 ||  +-----+    +----+    +----+    +----+    +----+    +----+    +----+
-||      +----+                         +----+    +----+    +----+    +----+
-||  --->| 93 |---> ... 13 more ... --->| 79 |--->| 78 |--->| 77 |--->| 76 |----+
-||  <---|    |<---                 <---|    |<---|    |<---|    |<---|    |<--+|
-||      +----+                         +----+    +----+    +----+    +----+   ||
-|+----------------------------------------------------------------------------+|
-+------------------------------------------------------------------------------+
+||      +----+                         +----+    +----+    +----+
+||  --->| 93 |---> ... 13 more ... --->| 79 |--->| 78 |--->| 77 |--->
+||  <---|    |<---                 <---|    |<---|    |<---|    |<---
+||      +----+                         +----+    +----+    +----+
+||      +----+
+||  --->| 76 |----+
+||  <---|    |<--+|
+||      +----+   ||
+|+---------------+|
++-----------------+
 --> right (next)    <-- left (previous)
 
 )"},
     // ---- keycount's array ----
     {"array_with_matches", [] {
          const int values[] = {1, 7, 4, 0, 9, 4, 8, 8, 2, 4};
-         drawArray("values", values, 10, 4);
+         drawArray("moment", "values", values, 10, 4);
      }, R"(
 index    0   1   2   3   4   5   6   7   8   9
        +---+---+---+---+---+---+---+---+---+---+
@@ -580,7 +669,7 @@ values | 1 | 7 | 4 | 0 | 9 | 4 | 8 | 8 | 2 | 4 |
          int values[20];
          for (int i = 0; i < 20; ++i)
              values[i] = (i * 7) % 20;
-         drawArray("values", values, 20, 7);
+         drawArray("moment", "values", values, 20, 7);
      }, R"(
 index     0    1    2    3    4    5    6    7    8    9
        +----+----+----+----+----+----+----+----+----+----+
@@ -597,7 +686,7 @@ values | 10 | 17 |  4 | 11 | 18 |  5 | 12 | 19 |  6 | 13 |
 )"},
     {"array_without_a_match", [] {
          const int values[] = {0, 1, 0};
-         drawArray("values", values, 3, 2);
+         drawArray("moment", "values", values, 3, 2);
      }, R"(
 index    0   1   2
        +---+---+---+
@@ -607,7 +696,7 @@ values | 0 | 1 | 0 |
 no element equals the key 2
 
 )"},
-    {"empty_array", [] { drawArray("values", nullptr, 0, 4); }, R"(
+    {"empty_array", [] { drawArray("moment", "values", nullptr, 0, 4); }, R"(
 values (no elements)
 
 )"},
@@ -615,7 +704,7 @@ values (no elements)
     {"one_record_one_buffer", [] {
          char name[12] = "Ann";
          Person person{34, name};
-         drawPersons("person", person, "name", name);
+         drawPersons("moment", "person", person, "name", name);
      }, R"(
         age    name
        +-----+------+      +-------+
@@ -626,7 +715,7 @@ person |  34 |   *--+----->| "Ann" | name
     {"records_sharing_one_buffer", [] {
          char name[12] = "Carla";
          Person persons[5]{{34, name}, {7, name}, {61, name}};
-         drawPersons("persons", persons, "name", name);
+         drawPersons("moment", "persons", persons, "name", name);
      }, R"(
             age    name
            +-----+------+
@@ -645,7 +734,7 @@ persons[4] |   0 | NULL |
     {"records_with_buffers_of_their_own", [] {
          char names[5][12] = {"Alexander", "Bo", "Carla"};
          Person persons[5]{{34, names[0]}, {7, names[1]}, {-2147483647 - 1, names[2]}};
-         drawPersons("persons", persons, "names", names);
+         drawPersons("moment", "persons", persons, "names", names);
      }, R"(
                     age    name
            +-------------+------+      +-------------+
@@ -662,7 +751,7 @@ persons[4] |           0 | NULL |
 
 )"},
     // ---- pointerdemo ----
-    {"pointer_and_variable", [] { drawPointer("aPtr", &pointedTo, "a"); }, pointerPicture()},
+    {"pointer_and_variable", [] { drawPointer("moment", "aPtr", &pointedTo, "a"); }, pointerPicture()},
 };
 
 std::string textPicture(const std::function<void()>& draw)
@@ -686,7 +775,7 @@ TEST_P(Pictures, TextByteForByte)
     for (std::istringstream lines(actual); !lines.eof();) {
         std::string line;
         std::getline(lines, line);
-        EXPECT_LE(line.size(), 80u) << "wider than a terminal: " << line;
+        EXPECT_LT(widthOf(line), 80u) << "reaches the last column of a terminal: " << line;
     }
 }
 
@@ -699,6 +788,198 @@ TEST(Pictures, NothingWithoutDrawing)
         row.draw();
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// ---- Label layout ends, whatever the lists and labels ----
+
+// Runs check in a child process and gives it at most `limit`: a layout that never ends shows up
+// as a failure, not as a test that hangs. The child reports what check returned (empty: all well).
+std::string inChildWithin(std::chrono::seconds limit, const std::function<std::string()>& check)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "no pipe";
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string problem = check();
+        ssize_t written = ::write(channel[1], problem.data(), problem.size());
+        ::_exit(written == static_cast<ssize_t>(problem.size()) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string report;
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd readable{channel[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) == 0) {
+            ::kill(child, SIGKILL);
+            report = "did not end within " + std::to_string(limit.count()) + " s; " + report;
+            break;
+        }
+        char buffer[4096];
+        ssize_t got = ::read(channel[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        report.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return report;
+}
+
+// Lists of random lengths and values, with random sets of pointer labels on random nodes (or on
+// NULL), as listfromend and the other programs place them: every picture ends, shows every
+// label's name whole, and keeps off the last column of an 80-column terminal.
+TEST(LabelLayout, EndsAndShowsEveryLabelForRandomListsAndLabels)
+{
+    std::string problem = inChildWithin(std::chrono::seconds(30), [] {
+        const std::vector<std::string> names = {"first", "trailing", "leading", "head", "tail", "last", "left",
+            "right", "previous", "current", "p", "aPointerWithALongName"};
+        std::mt19937 random(20261217);
+        for (int round = 0; round < 3000; ++round) {
+            std::vector<int> values(random() % 24);
+            for (int& value : values)
+                value = static_cast<int>(random() % 2000001) - 1000000 + (random() % 7 == 0 ? 2147480000 : 0);
+            auto nodes = linked<ListNode>(values);
+            std::vector<std::string> chosen(random() % 5);
+            std::vector<PointerLabel> labels;
+            std::string described;
+            for (std::string& name : chosen) {
+                name = names[random() % names.size()];
+                std::size_t at = random() % (nodes.size() + 1);
+                labels.push_back({name.c_str(), at < nodes.size() ? &nodes[at] : nullptr});
+                described += " " + name + "@" + std::to_string(at);
+            }
+            std::string text = textPicture([&] {
+                drawLinkedList("moment", When::keyMoment, "first", linkedNodes(first(nodes)), labels.data(),
+                    labels.size(), noChange);
+            });
+            std::istringstream lines(text);
+            for (std::string line; std::getline(lines, line);)
+                if (widthOf(line) >= 80)
+                    return "round " + std::to_string(round) + ": a line reaches the last column: " + line;
+            for (const std::string& name : chosen)
+                if (text.find(name) == std::string::npos)
+                    return "round " + std::to_string(round) + ", " + std::to_string(values.size()) + " nodes,"
+                        + described + ": " + name + " is not shown whole in\n" + text;
+        }
+        return std::string();
+    });
+    EXPECT_EQ(problem, "");
+}
+
+// ---- Screen columns ----
+
+struct ColumnCase {
+    const char* name;
+    char32_t point;
+    std::size_t columns;
+};
+
+void PrintTo(const ColumnCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const ColumnCase columnCases[] = {
+    {"Ascii", U'A', 1},
+    {"LatinWithAccent", U'\u00E9', 1},
+    {"CombiningAcute", U'\u0301', 0},
+    {"CombiningEnclosingCircle", U'\u20DD', 0},
+    {"ZeroWidthJoiner", U'\u200D', 0},
+    {"HangulVowelJoining", U'\u1161', 0},
+    {"Cyrillic", U'\u0416', 1},
+    {"HebrewPoint", U'\u05B0', 0},
+    {"DevanagariSignVirama", U'\u094D', 0},
+    {"DevanagariLetter", U'\u0915', 1},
+    {"HangulSyllable", U'\uD55C', 2},
+    {"CjkIdeograph", U'\u65E5', 2},
+    {"Hiragana", U'\u3042', 2},
+    {"FullwidthLetter", U'\uFF21', 2},
+    {"HalfwidthKatakana", U'\uFF76', 1},
+    {"IdeographicSpace", U'\u3000', 2},
+    {"EmojiFace", U'\U0001F600', 2},
+    {"CjkExtensionB", U'\U00020000', 2},
+    {"BoxDrawing", U'\u2500', 1},
+};
+
+class Columns : public testing::TestWithParam<ColumnCase> {};
+
+TEST_P(Columns, AsATerminalCountsThem)
+{
+    EXPECT_EQ(columnsOf(GetParam().point), GetParam().columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, Columns, testing::ValuesIn(columnCases), NamedByRow{});
+
+struct NameCase {
+    const char* name;
+    const char* text;
+};
+
+void PrintTo(const NameCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const NameCase nameCases[] = {
+    {"Ascii", "Ann Lee"},
+    {"Precomposed", "Zo\u00EB \u00C5ngstr\u00F6m"},
+    {"Decomposed", "Zoe\u0308 A\u030Angstro\u0308m"},
+    {"Japanese", "\u5C71\u7530\u592A\u90CE"},
+    {"Korean", "\uAE40\uBBFC\uC900"},
+    {"Fullwidth", "\uFF21\uFF4E\uFF4E"},
+    {"Emoji", "Ann \U0001F600"},
+    {"MixedWidths", "Li \u674E \u00E9\u0301 x"},
+    {"LongestWide", "\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D\u4E03\u516B\u4E5D"},
+};
+
+class WideNames : public testing::TestWithParam<NameCase> {};
+
+// A register of names in any script: every line of a box as wide as its borders, at a terminal,
+// so each box's right border stands in one column; and no line reaching the 80th column, however
+// many boxes a row holds.
+TEST_P(WideNames, BoxesLineUpAndKeepOffTheLastColumn)
+{
+    const char* text = GetParam().text;
+    std::vector<Employee> employees;
+    for (int number = 1; number <= 5; ++number)
+        employees.push_back({number, text, text});
+    auto records = registerOf(employees);
+    std::string picture = textPicture([&] { drawRegister("after insert", "head", first(records), noChange); });
+    std::vector<std::string> lines;
+    std::istringstream stream(picture);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    for (const std::string& line : lines)
+        EXPECT_LT(widthOf(line), 80u) << line;
+    // The lines of the first row of boxes: each ends with a border or a link at the same column.
+    std::size_t top = 0;
+    while (top < lines.size() && lines[top].rfind("+-", 0) != 0)
+        ++top;
+    ASSERT_GT(lines.size(), top + 4) << picture;
+    std::size_t border = widthOf(lines[top].substr(0, lines[top].find("+  ") + 1));
+    EXPECT_EQ(lines[top + 4], lines[top]);
+    for (std::size_t line = top + 1; line < top + 4; ++line) {
+        std::size_t bar = lines[line].find(" |");
+        ASSERT_NE(bar, std::string::npos) << picture;
+        EXPECT_EQ(widthOf(lines[line].substr(0, bar + 2)), border) << "line " << line << " of\n" << picture;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Register, WideNames, testing::ValuesIn(nameCases), NamedByRow{});
+
+// ---- A long run ----
+
+TEST(LongRun, KeepsTheFirstHundredThenEveryTenthThenEveryHundredth)
+{
+    const std::pair<unsigned long long, bool> cases[] = {{1, true}, {99, true}, {100, true}, {101, false},
+        {109, false}, {110, true}, {990, true}, {999, false}, {1000, true}, {1001, false}, {1010, false},
+        {1100, true}, {10000, true}, {10100, false}, {11000, true}, {1000000, true}, {1000100, false}};
+    for (const auto& [number, kept] : cases)
+        EXPECT_EQ(keptInALongRun(number), kept) << number;
 }
 
 // ---- Which nodes a long list shows ----
@@ -779,6 +1060,87 @@ TEST(DotPictures, GraphvizRendersEveryKindWithoutComplaint)
     EXPECT_EQ(documents, pictureCases.size());
     for (const char* ending : {".dot", ".svg", ".err"})
         std::remove((base + ending).c_str());
+}
+
+// The texts of an SVG document as a viewer shows them: character references decoded, and a
+// no-break space (Graphviz writes runs of blanks with them) read as a blank.
+std::vector<std::string> svgTexts(const std::string& svg)
+{
+    std::vector<std::string> texts;
+    for (std::size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
+        std::size_t start = svg.find('>', at) + 1;
+        std::string raw = svg.substr(start, svg.find("</text>", start) - start);
+        std::string text;
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            std::size_t end = raw[i] == '&' ? raw.find(';', i) : std::string::npos;
+            std::string entity = end == std::string::npos ? "" : raw.substr(i, end - i + 1);
+            const std::pair<const char*, const char*> known[] = {
+                {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&#160;", " "}};
+            auto found =
+                std::find_if(std::begin(known), std::end(known), [&](const auto& k) { return entity == k.first; });
+            if (found != std::end(known)) {
+                text += found->second;
+                i = end;
+            } else {
+                text += raw[i];
+            }
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// Names as typed, with what DOT and SVG would otherwise read as markup, and runs of blanks: the
+// rendered graph shows each one as it was typed.
+TEST(DotPictures, NamesRenderAsTyped)
+{
+    ASSERT_EQ(std::system("command -v dot >/dev/null 2>&1"), 0) << "Graphviz's dot is needed (Debian: graphviz)";
+    const std::vector<std::string> names = {"&lt;3 AT&amp;T", "a   b  c", "{Boss} \"<x>\" | \\", "Tom & Jerry"};
+    std::string base = testing::TempDir() + "draw_test_names_" + std::to_string(::getpid());
+    std::FILE* file = std::fopen((base + ".dot").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    drawAsDot(file);
+    auto records = registerOf({{1, names[0].c_str(), names[1].c_str()}, {2, names[2].c_str(), names[3].c_str()}});
+    drawRegister("after insert", "head", first(records), noChange);
+    char buffer[12] = "a   &amp;";
+    Person person{7, buffer};
+    drawPersons("moment", "person", person, "name", buffer);
+    ASSERT_TRUE(finishDot());
+    std::string command = "timeout 120 dot -Tsvg '" + base + ".dot' >'" + base + ".svg' 2>'" + base + ".err'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << fileText(base + ".err");
+    std::vector<std::string> texts = svgTexts(fileText(base + ".svg"));
+    for (const std::string& name : names)
+        EXPECT_NE(std::find(texts.begin(), texts.end(), name), texts.end()) << "not shown as typed: " << name;
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "\"a   &amp;\""), texts.end()) << "the buffer's text";
+    for (const char* ending : {".dot", ".svg", ".err"})
+        std::remove((base + ending).c_str());
+}
+
+// A large tree in DOT: each child left out is a node of its own that says how many nodes it stands
+// for, joined to its parent like any child; no link leads nowhere.
+TEST(DotPictures, ChildrenLeftOutAreNodesThatSayHowMany)
+{
+    std::string path = testing::TempDir() + "draw_test_tree_" + std::to_string(::getpid()) + ".dot";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    drawAsDot(file);
+    auto nodes = treeOf({100, 50, 116, 108, 104, 102, 101, 103, 106, 105, 107, 112, 110, 109, 111, 114, 113, 115, 124,
+        120, 118, 117, 119, 122, 121, 123, 128, 126, 125, 127, 130, 129, 131});
+    drawTree("tree entered", "root", first(nodes));
+    ASSERT_TRUE(finishDot());
+    std::string dot = fileText(path);
+    std::remove(path.c_str());
+    const std::string threeMore = "\xE2\x80\xA6 3 more";
+    std::size_t leftOut = 0;
+    for (std::size_t at = dot.find(threeMore); at != std::string::npos; at = dot.find(threeMore, at + 1))
+        ++leftOut;
+    EXPECT_EQ(leftOut, 8u) << dot;
+    for (std::size_t at = dot.find(" -> "); at != std::string::npos; at = dot.find(" -> ", at + 1)) {
+        std::string target = dot.substr(at + 4, dot.find_first_of(" :;", at + 4) - at - 4);
+        EXPECT_NE(dot.find("  " + target + " [label="), std::string::npos)
+            << "a link to " << target << ", which is not drawn";
+    }
+    EXPECT_NE(dot.find("label=\"Picture 1: tree entered\\l\""), std::string::npos) << dot;
 }
 
 }  // namespace

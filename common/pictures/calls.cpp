@@ -1,0 +1,197 @@
+// The calls a recursion has pending at its deepest point, the first at the top, each with the
+// node, character or index it holds: one call per node of a list or of a line, per element of
+// keycount's array, or per level of the deepest branch of treering's tree. A long chain of calls
+// is shortened like a long list.
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/text.h"
+#include "pictures/canvas.h"
+#include "pictures/draw.h"
+#include "pictures/picture.h"
+
+using picture::Calls;
+
+namespace {
+
+const char* const callsHeading = "The calls pending at the deepest point, the first at the top:";
+
+std::string callsText(const Calls& calls)
+{
+    Canvas canvas;
+    canvas.put(0, 0, callsHeading);
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < calls.lines.size(); ++i) {
+        if (i == calls.hiddenAfter && calls.hidden > 0) {
+            canvas.put(line, 2 * (line - 1), "... " + std::to_string(calls.hidden) + " more calls ...");
+            ++line;
+        }
+        // Each call one step further in, as far as the line still fits the screen.
+        std::size_t width = widthOf(calls.lines[i]);
+        canvas.put(line, std::min(2 * (line - 1), width < pictureWidth ? pictureWidth - width : 0), calls.lines[i]);
+        ++line;
+    }
+    return canvas.text(false);
+}
+
+// Which of `count` calls are shown: the first and the last ones (picture::listShortening), with
+// how many are left out between. Each call's text comes from callText(i).
+template <typename CallText>
+Calls shortenedCalls(const char* function, std::size_t count, CallText callText)
+{
+    Calls calls;
+    calls.caption = std::string("the calls pending at the deepest point of ") + function;
+    std::vector<picture::Range> ranges = picture::shownRanges(count, {});
+    for (const picture::Range& range : ranges) {
+        if (range.begin > 0) {
+            calls.hiddenAfter = calls.lines.size();
+            calls.hidden = range.begin - calls.lines.size();
+        }
+        for (std::size_t i = range.begin; i < range.end; ++i)
+            calls.lines.push_back(callText(i));
+    }
+    return calls;
+}
+
+void showCalls(const Calls& calls)
+{
+    emit(textPicturesOn() ? callsText(calls) : "", dotPicturesOn() ? picture::callsDot(calls) : "");
+}
+
+std::string call(const char* function, const std::string& argument)
+{
+    return shownText(function) + "(" + argument + ")";
+}
+
+}  // namespace
+
+void drawPendingListCalls(const char* function, const char* parameter, LinkedNodes nodes)
+{
+    if (!drawingOn() || !pictureKept(function))
+        return;
+    // One call per node, and the last with NULL; the walk ahead of the calls goes node by node.
+    // Over a ring, whose recursion would never reach NULL, the calls of one turn.
+    std::size_t count = 1;
+    for (const void* node = nodes.first; node != nullptr && (count == 1 || node != nodes.first); node = nodes.next(node))
+        ++count;
+    const void* node = nodes.first;
+    std::size_t at = 0;
+    std::string name = shownText(parameter);
+    showCalls(shortenedCalls(function, count, [&](std::size_t i) {
+        for (; at < i; ++at)
+            node = nodes.next(node);
+        return call(function, node == nullptr ? name + " = NULL" : name + " -> " + std::to_string(nodes.value(node)));
+    }));
+}
+
+void drawPendingCharacterCalls(const char* function, const char* parameter, const char* text)
+{
+    if (!drawingOn() || !pictureKept(function))
+        return;
+    // One call per character, and the last with the terminating zero.
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; text[at] != '\0'; at += characterLength(text + at))
+        starts.push_back(at);
+    std::string name = shownText(parameter);
+    showCalls(shortenedCalls(function, starts.size() + 1, [&](std::size_t i) {
+        if (i == starts.size())
+            return call(function, name + " = '\\0'");
+        std::string_view character(text + starts[i], characterLength(text + starts[i]));
+        return call(function, name + " = '" + shownText(character) + "'");
+    }));
+}
+
+void drawPendingIndexCalls(const char* function, const char* parameter, const char* arrayName, const int* values,
+    int size, int key)
+{
+    if (!drawingOn() || !pictureKept(function))
+        return;
+    // One call per element, and the last with the index equal to the size.
+    std::size_t count = size > 0 ? static_cast<std::size_t>(size) : 0;
+    std::string name = shownText(parameter);
+    std::string array = shownText(arrayName);
+    showCalls(shortenedCalls(function, count + 1, [&](std::size_t i) {
+        std::string held = call(function, name + " = " + std::to_string(i));
+        if (i == count)
+            return held;
+        std::string element = array + "[" + std::to_string(i) + "] = " + std::to_string(values[i]);
+        return held + "  " + element + (values[i] == key ? ", the key" : "");
+    }));
+}
+
+namespace {
+
+// The branch the recursion first reaches its greatest depth along, visiting the left (greater)
+// side before the right as treering's conversion does: the node of each level from the root, and
+// which side of its parent it hangs from.
+struct Level {
+    const void* node;
+    bool left;
+};
+
+std::size_t treeHeight(const TwoLinkNodes& nodes)
+{
+    std::size_t height = 0;
+    std::vector<std::pair<const void*, std::size_t>> pending;
+    if (nodes.first != nullptr)
+        pending.push_back({nodes.first, 1});
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        height = std::max(height, depth);
+        for (const void* child : {nodes.right(node), nodes.left(node)})
+            if (child != nullptr)
+                pending.push_back({child, depth + 1});
+    }
+    return height;
+}
+
+std::vector<Level> deepestBranch(const TwoLinkNodes& nodes)
+{
+    std::size_t height = treeHeight(nodes);
+    // A walk in the order of the calls, keeping the branch down to the current node; it stops
+    // where the branch first reaches the height.
+    struct Frame {
+        Level level;
+        int next;  // 0: its left child is next, 1: its right child, 2: done
+    };
+    std::vector<Frame> branch;
+    if (nodes.first != nullptr)
+        branch.push_back({{nodes.first, false}, 0});
+    while (!branch.empty() && branch.size() < height) {
+        Frame& top = branch.back();
+        const void* node = top.level.node;
+        const void* child = top.next == 0 ? nodes.left(node) : top.next == 1 ? nodes.right(node) : nullptr;
+        bool left = top.next == 0;
+        if (top.next++ == 2) {
+            branch.pop_back();
+            continue;
+        }
+        if (child != nullptr)
+            branch.push_back({{child, left}, 0});
+    }
+    std::vector<Level> levels;
+    for (const Frame& frame : branch)
+        levels.push_back(frame.level);
+    return levels;
+}
+
+}  // namespace
+
+void drawPendingTreeCalls(const char* function, const char* parameter, TwoLinkNodes nodes)
+{
+    if (!drawingOn() || !pictureKept(function))
+        return;
+    std::vector<Level> branch = deepestBranch(nodes);
+    std::string name = shownText(parameter);
+    showCalls(shortenedCalls(function, branch.size(), [&](std::size_t i) {
+        std::string held = call(function, name + " -> " + std::to_string(nodes.value(branch[i].node)));
+        if (i == 0)
+            return held;
+        return held + "  " + (branch[i].left ? "left" : "right") + " of "
+            + std::to_string(nodes.value(branch[i - 1].node));
+    }));
+}
