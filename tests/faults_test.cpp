@@ -279,7 +279,9 @@ TEST_P(Faults, TightAddressSpaceNeverAborts)
         RunOptions tight;
         tight.addressSpaceLimit = kibibytes << 10;
         RunResult result = runProgram(GetParam(), profile.dialogue, tight);
-        if (result.status == 127 && result.err.find("error while loading shared libraries") != std::string::npos)
+        // Below some limit the system's loader cannot even start the program ("error while loading
+        // shared libraries", "cannot allocate TLS data structures"): status 127, nothing printed.
+        if (result.status == 127 && result.out.empty())
             continue;
         ++reached;
         SCOPED_TRACE(std::to_string(kibibytes) + " KiB: " + describeEnd(result) + ", " + escapedText(result.err));
