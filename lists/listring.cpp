@@ -11,7 +11,7 @@ static void closeRing(ListNode*& head)
     ListNode* last = head;
     while (last->next != nullptr)
         last = last->next;
-    drawListStep("last found", "head", head, noChange, {{"last", last}});
+    drawList("last found", "head", head, {{"last", last}});
     last->next = head;
 }
 

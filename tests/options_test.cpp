@@ -72,6 +72,14 @@ head
 +---+
 
 
+head, last
+  |
+  v
++---+
+| 1 |-> NULL
++---+
+
+
    head
      |
      v
@@ -212,7 +220,7 @@ TEST(CommandLineDot, BothFormsWriteTheGraphs)
         EXPECT_EQ(result.out, listringDialogue);
         std::string dot = fileText(path);
         EXPECT_EQ(dot.rfind("digraph list_1 {\n", 0), 0u) << dot;
-        EXPECT_NE(dot.find("}\ndigraph ring_2 {\n"), std::string::npos) << dot;
+        EXPECT_NE(dot.find("}\ndigraph ring_3 {\n"), std::string::npos) << dot;
         EXPECT_EQ(dot.substr(dot.size() - 2), "}\n");
     }
     std::remove(path.c_str());

@@ -302,6 +302,14 @@ head
 +---+  +---+  +---+
 
 
+head          last
+  |             |
+  v             v
++---+  +---+  +---+
+| 3 |->| 2 |->| 1 |-> NULL
++---+  +---+  +---+
+
+
    head
      |
      v
@@ -316,6 +324,14 @@ Displaying the list elements
 )"),
     drawn("listring_ring_of_one", "listring", entryAnswers({7}), listHeading + entryPrompts(1) + R"(
 head
+  |
+  v
++---+
+| 7 |-> NULL
++---+
+
+
+head, last
   |
   v
 +---+
@@ -868,8 +884,10 @@ TEST(StepAtTerminal, PipedAnswersReachTheDialogueAndEnterComesFromTheTerminal)
     // Standard input is at its end by now: a pause that read it would not wait.
     EXPECT_FALSE(session.expect("Circular list generated", 500ms));
     session.send("\n");
-    ASSERT_TRUE(session.expect(pausePrompt)) << session.transcript();
-    session.send("\n");
+    for (int picture = 2; picture <= 3; ++picture) {
+        ASSERT_TRUE(session.expect(pausePrompt)) << session.transcript();
+        session.send("\n");
+    }
     RunResult result = session.finish();
     EXPECT_EQ(describeEnd(result), "exit 0");
     RunOptions drawing;
