@@ -51,7 +51,10 @@ memcheck=(valgrind --quiet --tool=memcheck --leak-check=full --show-leak-kinds=d
 launcher=$(IFS=';'; echo "${memcheck[*]};--suppressions=$root/tests/valgrind.supp")
 cmake -S . -B build-valgrind -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
     -DCOLLECTION_PROGRAMS_DIR="$programs" -DCOLLECTION_LAUNCHER="$launcher" >/dev/null
-cmake --build build-valgrind >/dev/null
+# Only the test binaries that still hold transcript rows are built.
+transcripts=$(cd tests && grep -l 'TEST_P(.*, Transcript)' ./*_test.cpp | sed 's|^\./||; s|\.cpp$||')
+# shellcheck disable=SC2086  # one target a word
+cmake --build build-valgrind --target $transcripts >/dev/null
 ctest --test-dir build-valgrind -R '\.Transcript/' -j "$(nproc)" --timeout 600 --output-on-failure || status=1
 
 echo "== the queue and the register emptied before their exit, without the suppressions"
