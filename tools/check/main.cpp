@@ -277,8 +277,10 @@ std::string commandProblem(const std::string& command)
 
 std::vector<std::string> memcheckCommand()
 {
+    // Without --track-origins: it makes each case several times slower, and seconds slower for
+    // every large mapping a program makes (the collection's deep stacks reserve gigabytes).
     return {"valgrind", "--tool=memcheck", "--quiet", "--show-leak-kinds=definite,indirect,possible",
-        "--errors-for-leak-kinds=definite,indirect,possible", "--track-origins=yes"};
+        "--errors-for-leak-kinds=definite,indirect,possible"};
 }
 
 void printResult(const Options& options, const CaseResult& result)
