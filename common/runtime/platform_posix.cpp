@@ -158,8 +158,9 @@ constexpr std::size_t guardBytes = std::size_t{64} << 10;
 // note, a picture, the rest of main).
 constexpr std::size_t reserveBytes = std::size_t{2} << 20;
 // The top of the stack, which every recursion touches, in small pages: a short one then costs no
-// huge page.
-constexpr std::size_t smallPagedTop = 2 * hugePage;
+// huge page. Below it, a deep one costs at most one huge page more than it uses, at its deepest
+// point.
+constexpr std::size_t smallPagedTop = hugePage;
 
 char* guardLow = nullptr;
 char* guardHigh = nullptr;
