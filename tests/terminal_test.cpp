@@ -114,6 +114,7 @@ TEST_F(AtTerminal, InsertDropsTheRestOfTheNumberLine)
 // after it as if typed there, and the last key acts as a key.
 TEST_F(AtTerminal, PasteAtTheMenuAnswersEachQuestionInTurn)
 {
+    ASSERT_TRUE(session.waitForKeyRead());
     session.send("1101\rAnn Lee\rClerk\r3");
     std::string pasted = "1" + numberPrompt + "101\n" + namePrompt + "Ann Lee\n" + designationPrompt + "Clerk\n"
         + choicePrompt + "3" + annsBlock + choicePrompt;
@@ -131,7 +132,7 @@ TEST(PasteWithOutputToALog, AnswersShowOnTheScreenAndTheLogIsTheDialogue)
 {
     std::string log = testing::TempDir() + "terminal_test_log_" + std::to_string(::getpid()) + ".txt";
     Session session({"/bin/sh", "-c", "exec \"$0\" > \"$1\"", programPath("staffroll"), log});
-    ASSERT_TRUE(session.waitForKeyMode(true)) << escapedText(session.transcript());
+    ASSERT_TRUE(session.waitForKeyRead()) << escapedText(session.transcript());
     session.send("1101\rAnn Lee\rClerk\r3");
     ASSERT_TRUE(session.expect(shown("101\nAnn Lee\nClerk\n"))) << escapedText(session.transcript());
     ASSERT_TRUE(session.waitForKeyMode(true));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <pty.h>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -402,6 +404,32 @@ bool Session::waitForKeyMode(bool on, std::chrono::milliseconds timeout)
         if (remainingMs(deadline) == 0)
             return false;
         // The terminal gives no notice of a change of settings; look again shortly.
+        ::usleep(500);
+    }
+}
+
+bool Session::waitForKeyRead(std::chrono::milliseconds timeout)
+{
+    auto deadline = Clock::now() + timeout;
+    if (!waitForKeyMode(true, timeout))
+        return false;
+    std::string syscallFile = "/proc/" + std::to_string(pid) + "/syscall";
+    for (;;) {
+        // The call the program is blocked in, by number, or "running".
+        long call = -1;
+        if (FILE* file = std::fopen(syscallFile.c_str(), "r")) {
+            if (std::fscanf(file, "%ld", &call) != 1)
+                call = -1;
+            std::fclose(file);
+        }
+        if (call == SYS_read || call == SYS_ppoll || call == SYS_pselect6
+#ifdef SYS_poll
+            || call == SYS_poll
+#endif
+        )
+            return true;
+        if (remainingMs(deadline) == 0)
+            return false;
         ::usleep(500);
     }
 }

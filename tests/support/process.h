@@ -87,6 +87,10 @@ public:
     // Waits until the terminal reads key by key (on) or line by line again (off); false on
     // timeout. A key sent before the program switched would be echoed by the terminal itself.
     bool waitForKeyMode(bool on, std::chrono::milliseconds timeout = 30s);
+    // Waits until the program, in key mode, is blocked reading the terminal, where a paste finds a
+    // person's program: bytes sent the moment the key mode is on could still arrive while the program
+    // asks the terminal what it already holds, and count as typed before it.
+    bool waitForKeyRead(std::chrono::milliseconds timeout = 30s);
 
 private:
     bool readSome(std::chrono::milliseconds timeout);
