@@ -1,7 +1,7 @@
 // chainwalk: builds a fixed chain of eleven nodes (777, then 1 to 10) by hand, prints every node
 // that has a successor, and waits for one character. The chain is kept until the program ends.
 #include <cstdio>
-#include <new>
+#include <cstdlib>
 
 #include "pictures/draw.h"
 #include "console/input.h"
@@ -10,14 +10,17 @@
 int main()
 {
     // Each allocation is checked, the first one's too: without memory there is nothing to walk.
-    ListNode* first = new (std::nothrow) ListNode{777, nullptr};
+    // malloc, as the program reports its own failure: a failed new would end the program with the
+    // collection's out-of-memory note instead.
+    auto* first = static_cast<ListNode*>(std::malloc(sizeof(ListNode)));
     if (first == nullptr) {
         std::printf("Out of memory");
         return 0;
     }
+    *first = ListNode{777, nullptr};
     ListNode* current = first;
     for (int counter = 1; counter <= 10; ++counter) {
-        current->next = new (std::nothrow) ListNode{0, nullptr};
+        current->next = static_cast<ListNode*>(std::malloc(sizeof(ListNode)));
         if (current->next == nullptr) {
             std::printf("Out of memory");
             return 0;

@@ -2,17 +2,16 @@
 // through a numbered menu. Values join at the rear and leave from the front.
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <optional>
 
 #include "pictures/draw.h"
 #include "console/input.h"
-#include "runtime/node_pool.h"
 #include "runtime/program.h"
 
 struct QueueNode {
     int value;
     QueueNode* next;
-    NODES_FROM_POOL  // new and delete take nodes from the node pool (runtime/node_pool.h)
 };
 
 // The one queue of the run: the oldest node, the newest node, and how many there are.

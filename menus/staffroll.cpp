@@ -6,7 +6,6 @@
 #include "pictures/draw.h"
 #include "console/input.h"
 #include "console/key.h"
-#include "runtime/node_pool.h"
 #include "runtime/program.h"
 
 struct EmployeeRecord {
@@ -14,7 +13,6 @@ struct EmployeeRecord {
     char name[30];
     char designation[30];
     EmployeeRecord* next;
-    NODES_FROM_POOL  // new and delete take records from the node pool (runtime/node_pool.h)
 };
 
 // A name line holds at most 23 characters; a designation line holds what its field holds, so
@@ -45,11 +43,14 @@ static char readChoice()
 
 static EmployeeRecord* insertRecord(EmployeeRecord* head, int number, const char* name, const char* designation)
 {
-    auto* record = new (std::nothrow) EmployeeRecord{number, {}, {}, head};
+    // malloc, as the register reports its own failure: a failed new would end the program with
+    // the collection's out-of-memory note instead.
+    auto* record = static_cast<EmployeeRecord*>(std::malloc(sizeof(EmployeeRecord)));
     if (record == nullptr) {
         std::printf("\n Allocation failed \n");
         std::exit(statusOutOfMemory);
     }
+    *record = EmployeeRecord{number, {}, {}, head};
     std::snprintf(record->name, sizeof record->name, "%s", name);
     std::snprintf(record->designation, sizeof record->designation, "%s", designation);
     drawRegister("after insert", "head", record, justAdded(record));
@@ -79,7 +80,7 @@ static EmployeeRecord* deleteRecord(EmployeeRecord* head, int number)
         printRecord(head);
         EmployeeRecord* newHead = head->next;
         drawRegister("after delete", "newHead", newHead, justUnlinked(head));
-        delete head;
+        std::free(head);
         return newHead;
     }
     if (head != nullptr) {
@@ -92,7 +93,7 @@ static EmployeeRecord* deleteRecord(EmployeeRecord* head, int number)
                     {{"previous", previous}, {"current", current}});
                 previous->next = current->next;
                 drawRegister("after delete", "head", head, justUnlinked(current));
-                delete current;
+                std::free(current);
                 return head;
             }
             previous = current;

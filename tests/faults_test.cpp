@@ -298,13 +298,15 @@ TEST_P(Faults, TightAddressSpaceNeverAborts)
     EXPECT_GT(reached, 0);
 }
 
-// An allocation of the C library that fails, chosen by its size: the blocks of the node pool start
-// at eight nodes and double, so failing the block of a size fails the first or the ninth node.
+// An allocation of the C library that fails, chosen by its size: each node or record is a malloc
+// of its own, so the allocations of a node's size are the nodes, and letting `nodesBefore` of them
+// succeed fails the first node (0) or the ninth (8).
 struct FailingNode {
     std::string name;
     std::string program;
     std::string input;
-    int blockSize;  // the size of the allocations that fail; -1: allocations of any size
+    int nodeSize;  // the size of the allocations that fail; -1: allocations of any size
+    int nodesBefore;  // how many of them succeed first
     std::string output;
     int status;
     std::string errorHas;
@@ -327,11 +329,11 @@ private:
     const char* variable;
 };
 
-// The first block of 16-byte nodes (list and queue nodes) holds 8 of them; the next, 16.
-constexpr int firstListBlock = 8 * 16;
-constexpr int secondListBlock = 16 * 16;
-constexpr int secondTreeBlock = 16 * 24;
-constexpr int secondRecordBlock = 16 * 72;
+// The sizes the programs' nodes ask for: a value and one link (list and queue nodes), a value and
+// two links (tree nodes), an employee record with its two fields of text.
+constexpr int listNodeSize = 16;
+constexpr int treeNodeSize = 24;
+constexpr int recordSize = 72;
 
 const std::string registerInsert = staffrollChoicePrompt + "1" + staffrollInsertPrompts;
 const std::string entryPair = "Enter number: Do you wish to continue [1/0]: ";
@@ -345,32 +347,32 @@ std::string nineInserts()
 }
 
 const FailingNode failingNodes[] = {
-    {"listcount_first_node", "listcount", "", firstListBlock, "", 2, "listcount" + outOfMemory},
-    {"listshow_ninth_node", "listshow", "", secondListBlock, "", 2, "listshow" + outOfMemory},
-    {"listrecurse_ninth_node", "listrecurse", "", secondListBlock, "", 2, "listrecurse" + outOfMemory},
-    {"chainwalk_first_node", "chainwalk", "\n", firstListBlock, "Out of memory", 0, ""},
-    {"chainwalk_ninth_node", "chainwalk", "\n", secondListBlock, "Out of memory", 0, ""},
+    {"listcount_first_node", "listcount", "", listNodeSize, 0, "", 2, "listcount" + outOfMemory},
+    {"listshow_ninth_node", "listshow", "", listNodeSize, 8, "", 2, "listshow" + outOfMemory},
+    {"listrecurse_ninth_node", "listrecurse", "", listNodeSize, 8, "", 2, "listrecurse" + outOfMemory},
+    {"chainwalk_first_node", "chainwalk", "\n", listNodeSize, 0, "Out of memory", 0, ""},
+    {"chainwalk_ninth_node", "chainwalk", "\n", listNodeSize, 8, "Out of memory", 0, ""},
     {"listcompare_in_the_second_list", "listcompare", entryAnswers({1, 2, 3, 4, 5}) + entryAnswers({1, 2, 3, 4, 5}),
-        secondListBlock,
+        listNodeSize, 8,
         "Enter data into first list\n" + entryPrompts(5) + "Enter data into second list\n" + repeated(entryPair, 3)
             + "Enter number: ",
         2, "listcompare" + outOfMemory},
-    {"listbackward_ninth_node", "listbackward", entryAnswers({1, 2, 3, 4, 5, 6, 7, 8, 9}), secondListBlock,
+    {"listbackward_ninth_node", "listbackward", entryAnswers({1, 2, 3, 4, 5, 6, 7, 8, 9}), listNodeSize, 8,
         "Enter data into the list\n" + repeated(entryPair, 8) + "Enter number: ", 2, "listbackward" + outOfMemory},
-    {"treering_ninth_node", "treering", repeated("5\n1\n", 8) + "5\n0\n", secondTreeBlock,
+    {"treering_ninth_node", "treering", repeated("5\n1\n", 8) + "5\n0\n", treeNodeSize, 8,
         "Creating binary tree:\n" + repeated("Enter a number in the tree: Do you want to add more numbers? [1/0]\n", 8)
             + "Enter a number in the tree: ",
         2, "treering" + outOfMemory},
-    {"linkqueue_ninth_enqueue", "linkqueue", repeated("1\n10\n", 9) + "6\n5\n", secondListBlock,
+    {"linkqueue_ninth_enqueue", "linkqueue", repeated("1\n10\n", 9) + "6\n5\n", listNodeSize, 8,
         linkqueueMenu + repeated(linkqueueChoicePrompt + linkqueueDataPrompt, 9), 2, "linkqueue" + outOfMemory},
-    {"staffroll_ninth_record", "staffroll", nineInserts(), secondRecordBlock,
+    {"staffroll_ninth_record", "staffroll", nineInserts(), recordSize, 8,
         staffrollWelcome + repeated(registerInsert, 9) + "\n Allocation failed \n", 2, ""},
     // The reads and their notes need no memory at all: a program without nodes runs through.
-    {"reads_and_notes_need_no_memory", "pairrelate", "x\n3 7\n", -1,
+    {"reads_and_notes_need_no_memory", "pairrelate", "x\n3 7\n", -1, 0,
         "Enter two integers, and I will tell you\nthe relationships they satisfy: 3 is not equal to 7\n"
         "3 is less than 7\n3 is less than or equal to 7\n",
         0, "pairrelate: \"x\" is not a whole number"},
-    {"register_without_any_memory", "staffroll", "1\n7\nAnn\nClerk\n", -1,
+    {"register_without_any_memory", "staffroll", "1\n7\nAnn\nClerk\n", -1, 0,
         staffrollWelcome + registerInsert + "\n Allocation failed \n", 2, ""},
 };
 
@@ -380,8 +382,8 @@ TEST_P(FailingAllocation, GivesTheProgramsMessageAndStatus)
 {
     const FailingNode& row = GetParam();
     ScopedVariable preload("LD_PRELOAD", FAILING_MALLOC_LIBRARY);
-    ScopedVariable size("FAIL_ALLOC_SIZE", std::to_string(row.blockSize));
-    ScopedVariable after("FAIL_ALLOC_AFTER", "0");
+    ScopedVariable size("FAIL_ALLOC_SIZE", std::to_string(row.nodeSize));
+    ScopedVariable after("FAIL_ALLOC_AFTER", std::to_string(row.nodesBefore));
     checkTranscript({row.name, row.program, row.input, row.output, row.status, row.errorHas});
 }
 

@@ -2,11 +2,11 @@
 // turns the same nodes in place into a circular doubly linked list, prints one turn of that ring
 // and frees every node.
 #include <cstdio>
+#include <new>
 
 #include "runtime/deep_stack.h"
 #include "pictures/draw.h"
 #include "console/input.h"
-#include "runtime/node_pool.h"
 #include "runtime/program.h"
 
 // In the tree, left holds the greater values and right the smaller or equal ones. In the ring,
@@ -15,7 +15,6 @@ struct TreeNode {
     int value;
     TreeNode* left;
     TreeNode* right;
-    NODES_FROM_POOL  // new and delete take nodes from the node pool (runtime/node_pool.h)
 };
 
 static TreeNode* newTreeNode(int value)

@@ -1,6 +1,7 @@
 #include "list/list.h"
 
 #include <cstdio>
+#include <new>
 
 #include "console/input.h"
 #include "pictures/draw.h"

@@ -2,12 +2,9 @@
 // the keyboard or with a fixed countdown, and the release of a whole list.
 #pragma once
 
-#include "runtime/node_pool.h"
-
 struct ListNode {
     int value;
     ListNode* next;
-    NODES_FROM_POOL  // new and delete take nodes from the node pool (runtime/node_pool.h)
 };
 
 // Allocates one node; ends the program with a message and status 2 when memory has run out.

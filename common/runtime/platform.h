@@ -36,7 +36,3 @@ long readInput(char* buffer, std::size_t size);
 // of the program. Work that runs past the stack's end ends the program with the out-of-memory
 // note. False when no thread could be had.
 bool runOnThread(std::size_t bytes, void (*work)(void*), void* context);
-
-// A block of memory for the node pool, aligned to its size where that lets the system back it
-// with large pages; nullptr when memory has run out. Blocks are never given back.
-void* allocateBlock(std::size_t bytes);

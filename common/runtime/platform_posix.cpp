@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <initializer_list>
 #include <poll.h>
@@ -267,24 +266,4 @@ bool runOnThread(std::size_t bytes, void (*work)(void*), void* context)
         ::pthread_join(handle, nullptr);
     ::munmap(region, mapped);
     return started;
-}
-
-void* allocateBlock(std::size_t bytes)
-{
-    if (bytes < hugePage)
-        return std::malloc(bytes);
-    // Mapped with a huge page's room to spare, then cut to a huge-page boundary at both ends: what
-    // is cut off goes back at once.
-    std::size_t mapped = bytes + hugePage;
-    void* region = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (region == MAP_FAILED)
-        return nullptr;
-    auto start = reinterpret_cast<std::uintptr_t>(region);
-    std::size_t before = (hugePage - start % hugePage) % hugePage;
-    auto* block = static_cast<char*>(region) + before;
-    if (before > 0)
-        ::munmap(region, before);
-    ::munmap(block + bytes, hugePage - before);
-    ::madvise(block, bytes, MADV_HUGEPAGE);
-    return block;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <initializer_list>
 #include <io.h>
@@ -124,9 +123,4 @@ bool runOnThread(std::size_t bytes, void (*work)(void*), void* context)
     ::WaitForSingleObject(handle, INFINITE);
     ::CloseHandle(handle);
     return true;
-}
-
-void* allocateBlock(std::size_t bytes)
-{
-    return std::malloc(bytes);
 }

@@ -1,6 +1,6 @@
 // Preloaded into a program by the fault tests (LD_PRELOAD): the C library's allocations fail as
 // they do when memory has run out. FAIL_ALLOC_SIZE, when set and not -1, picks the allocations of
-// that many bytes (a block of the node pool has a size of its own), so the failure lands where the
+// that many bytes (a node of a program has a size of its own), so the failure lands where the
 // test wants it whatever else the program allocates; FAIL_ALLOC_AFTER is how many of the counted
 // allocations succeed first. Every later one fails.
 #include <cerrno>
