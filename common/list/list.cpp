@@ -15,10 +15,17 @@ ListNode* newListNode(int value, ListNode* next)
     return node;
 }
 
+// The prompts are fixed text, written as it is: printf would scan each for conversions, twice an
+// entry, which costs more than the node's own allocation.
+static void prompt(const char* text)
+{
+    std::fputs(text, stdout);
+}
+
 // Any answer but 0 continues, so 2, 7 or -1 work as 1 does.
 static bool askToContinue()
 {
-    std::printf("Do you wish to continue [1/0]: ");
+    prompt("Do you wish to continue [1/0]: ");
     return readInt() != 0;
 }
 
@@ -26,7 +33,7 @@ int buildListAtHead(ListNode*& head)
 {
     int count = 0;
     do {
-        std::printf("Enter number: ");
+        prompt("Enter number: ");
         int value = readInt();
         ++count;
         head = newListNode(value, head);
@@ -41,7 +48,7 @@ void buildListAtTail(ListNode*& head)
     // Appending through the tail link keeps each entry's cost the same however long the list is.
     ListNode* tail = nullptr;
     do {
-        std::printf("Enter number: ");
+        prompt("Enter number: ");
         ListNode* node = newListNode(readInt(), nullptr);
         if (head == nullptr)
             head = node;
