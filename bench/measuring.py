@@ -16,19 +16,24 @@ import entries  # bench/entries.py, the input generator
 
 ROOT = Path(__file__).resolve().parent.parent
 
-# The programs also run from an --against build, each with the kind of input it reads (write_inputs).
-AGAINST_PROGRAMS = {"listbackward": "list", "listcompare": "compare", "linkqueue": "queue", "treering": "list",
-                    "linereverse": "line", "staffroll": "register"}
+# The programs also run from an --against build, each with the kind of input it reads (write_inputs):
+# every program that reads a list, a queue, a tree or a register of any length, and linereverse.
+AGAINST_PROGRAMS = {"listbackward": "list", "listcompare": "compare", "listfromend": "fromend", "listmirror": "list",
+                    "listring": "list", "linkqueue": "queue", "treering": "list", "staffroll": "register",
+                    "linereverse": "line"}
+# The hand-written floor of listbackward (bench/floor_listbackward.c): the same bytes out, a malloc
+# a node, a hand parser and formatter.
+HAND_FLOOR = "hand floor"
 # The programs whose caches callgrind simulates as well as counting their instructions.
 CACHE_SIMULATED = ["listbackward", "treering"]
 # The programs timed once more on one core at the largest size.
-PINNED = ["listbackward", "textbook", "cat", "listcompare", "linkqueue", "treering"]
+PINNED = ["listbackward", HAND_FLOOR, "textbook", "cat", "listcompare", "linkqueue", "treering"]
 # listcount linked with the C++ runtime built in, for the start-up figures.
 BUILTIN = "listcount_builtin_runtime"
 # What build_current builds: the programs timed, runstats that times them, the memory floor, the
 # micro-benchmarks, and listbackward's source once more for the frame sizes GCC reports.
-BUILD_TARGETS = ["listbackward", "listcompare", "linkqueue", "treering", "linereverse", "staffroll", "listcount",
-                 "runstats", "memoryfloor", "common_bench", "listbackward_stack_usage"]
+BUILD_TARGETS = [*AGAINST_PROGRAMS, "listcount", "runstats", "memoryfloor", "floor_listbackward", "common_bench",
+                 "listbackward_stack_usage"]
 HUGE_PAGES_ENV = {"GLIBC_TUNABLES": "glibc.malloc.hugetlb=1"}
 RUN_TIMEOUT = 900  # seconds for any one run; the textbook program takes seconds at 10^6
 
@@ -154,6 +159,8 @@ def write_inputs(work, size):
         "list": answers,
         # Two equal lists: the comparison walks both to the end.
         "compare": answers + answers,
+        # The list, then n: the node half-way along.
+        "fromend": answers + f"{size // 2}\n".encode(),
         # Every number enqueued (choice 1), then one display (6), then Exit (5).
         "queue": "".join(f"1\n{number}\n" for number in numbers).encode() + b"6\n5\n",
         # One line of ten characters an entry, of which linereverse keeps 79: the read of a long line.
@@ -176,6 +183,9 @@ def size_cases(tools, size, inputs, expected):
     cases = [
         ("listbackward", [bins / "listbackward"], inputs["list"], None, None),
         ("listbackward --draw", [bins / "listbackward", "--draw"], inputs["list"], None, None),
+        # Not a way to run it, a measure: how much of its time goes to the page faults of its nodes.
+        ("listbackward, huge pages", [bins / "listbackward"], inputs["list"], None, HUGE_PAGES_ENV),
+        (HAND_FLOOR, [tools["hand"]], inputs["list"], None, None),
         ("textbook", [tools["textbook"]], inputs["list"], "unlimited", None),
         ("cat", ["cat", "-", expected], inputs["list"], None, None),
         ("floor", [floor, size], "/dev/null", None, None),
@@ -210,7 +220,9 @@ def measure_sizes(runner, tools, sizes, runs, work, load):
         # program must match.
         runner.once([tools["bins"] / "listbackward"], inputs["list"], expected)
         runner.once([tools["textbook"]], inputs["list"], out, stack="unlimited")
-        checks["outputs"][str(size)] = {"identical": expected.read_bytes() == out.read_bytes(),
+        textbook_same = expected.read_bytes() == out.read_bytes()
+        runner.once([tools["hand"]], inputs["list"], out)
+        checks["outputs"][str(size)] = {"identical": textbook_same, "hand identical": expected.read_bytes() == out.read_bytes(),
                                         "input bytes": inputs["list"].stat().st_size,
                                         "output bytes": expected.stat().st_size}
         cases = size_cases(tools, size, inputs, expected)
@@ -330,12 +342,12 @@ def callgrind(command, stdin, simulated):
     return dict(zip(events, collected))
 
 
-def count_instructions(tools, sizes, inputs_by_size):
+def count_instructions(tools, sizes, inputs_by_size, work):
     """Instructions each program executes (user space: the kernel's work for it is not counted),
     at the two largest sizes, and at start-up. The counts do not depend on the machine's load."""
     if shutil.which("valgrind") is None:
         say("== instruction counts left out (valgrind is not installed)")
-        return {"caches": {}, "counts": []}
+        return {"caches": {}, "counts": [], "allocations": {}}
     simulated = simulated_caches(caches())
     jobs = []
     for size in sizes[-2:]:
@@ -346,6 +358,7 @@ def count_instructions(tools, sizes, inputs_by_size):
             if tools["against"] and size == sizes[-1]:
                 jobs.append((name + "@against", size, [tools["against"] / name], inputs[kind], None))
         jobs.append(("textbook", size, [tools["textbook"]], inputs["list"], None))
+        jobs.append((HAND_FLOOR, size, [tools["hand"]], inputs["list"], None))
     jobs += [(name, 0, [program], "/dev/null", None) for name, program in startup_cases(tools)]
     # Longest first, so the few long ones do not wait at the end.
     jobs.sort(key=lambda job: (job[1], job[4] is not None), reverse=True)
@@ -354,7 +367,31 @@ def count_instructions(tools, sizes, inputs_by_size):
     with concurrent.futures.ThreadPoolExecutor(workers) as pool:
         counted = list(pool.map(lambda job: callgrind(job[2], job[3], job[4]), jobs))
     return {"caches": simulated, "counts": [{"case": name, "size": size, "events": events}
-                                         for (name, size, *_), events in zip(jobs, counted)]}
+                                         for (name, size, *_), events in zip(jobs, counted)],
+            "allocations": count_allocations(tools, work)}
+
+
+ALLOCATION_ENTRIES = 1000
+
+
+def count_allocations(tools, work):
+    """The heap allocations and releases memcheck counts when listbackward takes ALLOCATION_ENTRIES
+    entries: what a learner sees who runs valgrind on it."""
+    answers = work / "allocations.in"
+    answers.write_bytes(entries.list_answers(entries.numbers(ALLOCATION_ENTRIES, 1)))
+    programs = [("listbackward", tools["bins"] / "listbackward"), (HAND_FLOOR, tools["hand"])]
+    if tools["against"]:
+        programs.append(("listbackward@against", tools["against"] / "listbackward"))
+    counted = {"entries": ALLOCATION_ENTRIES}
+    for name, program in programs:
+        with open(answers, "rb") as source:
+            result = subprocess.run(["valgrind", "--tool=memcheck", str(program)], stdin=source,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=RUN_TIMEOUT)
+        for line in result.stderr.splitlines():
+            if "total heap usage:" in line:
+                usage = line.split("total heap usage:", 1)[1].replace(",", "").split()
+                counted[name] = {"allocations": int(usage[0]), "releases": int(usage[2])}
+    return counted
 
 
 # ---------------------------------------------------------------------------------------------

@@ -13,7 +13,7 @@ import subprocess
 import textwrap
 from pathlib import Path
 
-from measuring import AGAINST_PROGRAMS, BUILTIN, CACHE_SIMULATED
+from measuring import AGAINST_PROGRAMS, BUILTIN, CACHE_SIMULATED, HAND_FLOOR
 
 
 # Every target and threshold the run judges by. The targets are set for TARGET_SIZE entries.
@@ -23,13 +23,13 @@ TARGETS = {
     "cat ratio": 3,           # listbackward at most this many times cat's time moving the same bytes
     "peak MB": 32,            # listbackward's peak memory at most this many MB (10^6 bytes)
     "start-up ratio": 1.2,    # listcount's start-up at most this many times an empty C program's
-    "against ratio": 1.0,     # listcompare, linkqueue, treering: at most this many times the --against
-                              # build's time (and faster once a node pool serves their nodes)
+    "hand floor ratio": 2,    # listbackward at most this many times the hand-written floor's time
     "stack KiB": 8192,        # listbackward finishes at the stack a session starts with
     "growth slack": 1.5,      # instructions grow at most this many times as fast as the entries
 }
-# Against another build, a median ratio within this of 1 is no difference; beyond it, a difference
-# counts only where every round agrees, as the rounds of a busy machine scatter widely.
+# Between two programs in the same rounds, a median ratio within this of 1 is no difference; beyond
+# it, a difference counts only where every round agrees, as the rounds of a busy machine scatter
+# widely.
 SAME_WITHIN = 0.03
 # A 1-minute load average above this many per core, at any point of the timed rounds, makes the
 # wall-time ratios of the run unreliable (the instruction counts are not affected).
@@ -144,8 +144,8 @@ def verdict(met_all, met_one=None):
     return text
 
 
-def against_verdict(ratios):
-    median, limit = statistics.median(ratios), TARGETS["against ratio"]
+def against_verdict(ratios, limit=1.0):
+    median = statistics.median(ratios)
     if median <= limit - SAME_WITHIN and max(ratios) < limit:
         return "faster"
     if median >= limit + SAME_WITHIN and min(ratios) > limit:
@@ -158,67 +158,96 @@ def spread_text(ratios):
 
 
 def judge(fig):
-    """One row per target: what it asks, the figure on all cores, on one core, in instructions, and
-    whether it is met."""
+    """One row per target: what it asks, what is expected, the figure on all cores, on one core, in
+    instructions, and whether it is met; then, for each target not met, why, from the figures."""
     n = fig.largest
     pinned = fig.has("listbackward", n, "0")
-    rows = []
+    rows, reasons = [], []
 
     def wall_ratio(top, bottom, size=n):
         return (fig.ratio(top, bottom, size), fig.ratio(top, bottom, size, "0") if pinned else None)
 
+    faults = fig.median("listbackward", n, "faults")
+    huge = fig.median("listbackward, huge pages", n) if fig.has("listbackward, huge pages", n) else None
+    limit = TARGETS["hand floor ratio"]
+    to_hand, to_hand_one = wall_ratio("listbackward", HAND_FLOOR)
+    counted = fig.counted_ratio("listbackward", HAND_FLOOR, n)
+    rows.append(["listbackward against the hand-written floor (same bytes, a malloc a node)",
+                 f"at most {limit} times its time", times_text(to_hand), times_text(to_hand_one),
+                 times_text(counted, " as many in listbackward"), verdict(to_hand <= limit, to_hand_one <= limit if
+                                                                           pinned else None)])
+    if to_hand > limit:
+        reasons.append(f"listbackward against the hand-written floor: listbackward executes "
+                       f"{times_text(counted, ' the instructions of the floor')}, in its reads (the input layer) "
+                       "and above all its prints (printf with a format, once a value); the page faults of the "
+                       "nodes, which both take, do not narrow the gap enough." if counted else
+                       "listbackward against the hand-written floor: its reads and prints take longer than the "
+                       "floor's hand parser and formatter (instructions not counted in this run).")
     limit = TARGETS["textbook speedup"]
     speed, speed_one = wall_ratio("textbook", "listbackward")
-    rows.append([f"listbackward at least {limit} times faster than the textbook program", times_text(speed),
+    rows.append(["listbackward against the textbook program", f"at least {limit} times faster", times_text(speed),
                  times_text(speed_one), times_text(fig.counted_ratio("textbook", "listbackward", n),
-                                                       " as many in the textbook program"),
+                                                   " as many in the textbook program"),
                  verdict(speed >= limit, speed_one >= limit if pinned else None)])
+    if speed < limit:
+        reasons.append(f"listbackward against the textbook program: both give each node a malloc of its own, so "
+                       f"both take the page faults of fresh memory (listbackward {faults:,.0f}); what listbackward "
+                       f"saves is the textbook program's {fig.median('textbook', n, 'writes'):,.0f} writes, which "
+                       f"is {times_text(speed)} its time here, not {limit}." +
+                       (f" With its heap on huge pages (a measure, not a way to run it) listbackward takes "
+                        f"{seconds_text(huge)} instead of {seconds_text(fig.median('listbackward', n))}."
+                        if huge else ""))
     limit = TARGETS["cat ratio"]
     to_cat, to_cat_one = wall_ratio("listbackward", "cat")
-    rows.append([f"listbackward at most {limit} times cat's time moving the same bytes", times_text(to_cat),
-                 times_text(to_cat_one), "–", verdict(to_cat <= limit, to_cat_one <= limit if pinned else None)])
+    rows.append(["listbackward against cat moving the same bytes", f"at most {limit} times its time",
+                 times_text(to_cat), times_text(to_cat_one), "–",
+                 verdict(to_cat <= limit, to_cat_one <= limit if pinned else None)])
+    if to_cat > limit:
+        reasons.append(f"listbackward against cat: cat only moves bytes; listbackward also parses and formats every "
+                       f"number and allocates, walks and frees {power_of_ten(n)} nodes. The hand-written floor, "
+                       f"which does the same work by hand, takes {times_text(fig.ratio(HAND_FLOOR, 'cat', n))} "
+                       "cat's time.")
     limit = TARGETS["peak MB"]
     peak = fig.median("listbackward", n, "peak")
     peak_one = fig.median("listbackward", n, "peak", "0") if pinned else None
-    rows.append([f"listbackward's peak memory at most {limit} MB", mb_text(peak) + " MB",
+    rows.append(["listbackward's peak memory", f"at most {limit} MB", mb_text(peak) + " MB",
                  mb_text(peak_one) + " MB" if pinned else "–", "–",
                  verdict(peak <= limit * 1e6, peak_one <= limit * 1e6 if pinned else None)])
+    if peak > limit * 1e6:
+        nodes = fig.median("nodes only", n, "peak") - fig.median("no nodes", 0, "peak")
+        reasons.append(f"listbackward's peak memory: each node is a malloc of its own, {nodes / n:.1f} bytes a node "
+                       f"with the allocator's header and alignment ({mb_text(nodes)} MB for the nodes), and the "
+                       "reverse print keeps a pending call a node on its stack (see Memory).")
     limit = TARGETS["start-up ratio"]
     start, start_one = fig.ratio("listcount", "empty C program", 0), fig.ratio("listcount", "empty C program", 0, "0")
     figure = times_text(start)
     if fig.has(BUILTIN, 0):
         figure += f" (with the C++ runtime built in: {times_text(fig.ratio(BUILTIN, 'empty C program', 0))})"
-    rows.append([f"listcount (reads nothing) starts in at most {limit} times an empty C program's time", figure,
-                 times_text(start_one),
+    rows.append(["listcount (reads nothing) starting, against an empty C program", f"at most {limit} times its time",
+                 figure, times_text(start_one),
                  times_text(fig.counted_ratio("listcount", "empty C program", 0), " the empty program's"),
                  verdict(start <= limit, start_one <= limit)])
-    for name in ("listcompare", "linkqueue", "treering"):
-        target = f"{name} no slower than before, and faster once a node pool serves its nodes"
-        if not fig.against:
-            rows.append([target, "not measured: run with `--against REVISION`", "–", "–", "–"])
-            continue
-        against = name + "@against"
-        ratios = fig.ratios(name, against, n)
-        ratios_one = fig.ratios(name, against, n, "0") if pinned else None
-        text = f" {fig.against['revision']}'s"
-        met, met_one = against_verdict(ratios), against_verdict(ratios_one) if pinned else None
-        rows.append([target.replace("before", fig.against["revision"]),
-                     f"{times_text(statistics.median(ratios))}{text} ({spread_text(ratios)})",
-                     f"{times_text(statistics.median(ratios_one))}{text} ({spread_text(ratios_one)})" if pinned else "–",
-                     times_text(fig.counted_ratio(name, against, n), text),
-                     met + ("" if met_one in (None, met) else "; on one core " + met_one)])
+    if start > limit:
+        reasons.append(f"listcount's start-up: it takes {fig.median('listcount', 0, 'faults') - fig.median('empty C program', 0, 'faults'):.0f} "
+                       "page faults more than the empty program (the C++ runtime, the standard streams' buffers); "
+                       "see Start-up.")
     stack = fig.data["checks"]["stack"]
-    rows.append([f"listbackward finishes at the stack a session starts with ({TARGETS['stack KiB'] // 1024} MiB)",
+    rows.append([f"listbackward at the stack a session starts with ({TARGETS['stack KiB'] // 1024} MiB)", "finishes",
                  f"listbackward: {status_text(stack['listbackward'])}; the textbook program: "
                  f"{status_text(stack['textbook'])}", "–", "–", verdict(stack["listbackward"] == 0)])
+    if stack["listbackward"] != 0:
+        reasons.append(f"listbackward at the default stack: it {ending_text(stack['listbackward'])}.")
     if fig.lower and fig.counted("listbackward", fig.lower):
         factor = n / fig.lower
         growth = {name: fig.counted(name, n) / fig.counted(name, fig.lower) for name in GROWTH_PROGRAMS}
-        rows.append([f"the instructions grow with the entries as they do ({power_of_ten(fig.lower)} to "
-                     f"{power_of_ten(n)}: {factor:g} times as many; at most {TARGETS['growth slack']} times that)",
-                     "–", "–", ", ".join(f"{name} {value:.1f} times" for name, value in growth.items()),
-                     verdict(all(value <= factor * TARGETS["growth slack"] for value in growth.values()))])
-    return rows
+        slack = TARGETS["growth slack"]
+        rows.append([f"instructions from {power_of_ten(fig.lower)} to {power_of_ten(n)} entries ({factor:g} times as "
+                     "many)", f"at most {factor * slack:g} times as many", "–", "–",
+                     ", ".join(f"{name} {value:.1f} times" for name, value in growth.items()),
+                     verdict(all(value <= factor * slack for value in growth.values()))])
+        reasons += [f"the instructions of {name} grow {value:.1f} times, faster than its entries."
+                    for name, value in growth.items() if value > factor * slack]
+    return rows, reasons
 
 
 # ---------------------------------------------------------------------------------------------
@@ -234,7 +263,26 @@ def size_rows(fig, names, sizes, cpus="all"):
                         [ms_text(fig.median(name, size, field, cpus)) for field in ("wall", "user", "sys")] +
                         [mb_text(fig.median(name, size, "peak", cpus)), f"{fig.median(name, size, 'faults', cpus):,.0f}",
                          f"{fig.median(name, size, 'writes', cpus):,.0f}",
+                         times_text(fig.ratio(name, HAND_FLOOR, size, cpus)),
                          times_text(fig.ratio("textbook", name, size, cpus)), times_text(fig.ratio(name, "cat", size, cpus))])
+    return rows
+
+
+SIZE_HEADER = ["Entries", "Program", ">Wall ms", ">User ms", ">System ms", ">Peak MB", ">Page faults", ">Writes",
+               ">This over the hand floor's time", ">Textbook's time over this", ">This over cat's time"]
+
+
+def before_after_rows(fig):
+    """Every program also run from the --against build, at the largest size: time, peak memory and
+    page faults, then and now."""
+    n, rows = fig.largest, []
+    for name in AGAINST_PROGRAMS:
+        against = name + "@against"
+        ratios = fig.ratios(name, against, n)
+        rows.append([name, ms_text(fig.median(against, n)), ms_text(fig.median(name, n)),
+                     f"{statistics.median(ratios):.2f} ({min(ratios):.2f} to {max(ratios):.2f})",
+                     mb_text(fig.median(against, n, "peak")), mb_text(fig.median(name, n, "peak")),
+                     f"{fig.median(against, n, 'faults'):,.0f}", f"{fig.median(name, n, 'faults'):,.0f}"])
     return rows
 
 
@@ -365,6 +413,7 @@ def page_values(fig):
     floor = {field: fig.median("floor", n, field) for field in ("wall", "user", "sys", "faults")}
     huge = {field: fig.median("floor, huge pages", n, field) for field in ("wall", "sys", "faults")}
     huge_ratios = fig.ratios("floor, huge pages", "floor", n)
+    judged, reasons = judge(fig)
     values = {
         "date": datetime.datetime.fromisoformat(data["started"]).strftime("%Y-%m-%d %H:%M"),
         "command": data["command"], "duration": duration_text(data["duration"]),
@@ -377,18 +426,17 @@ def page_values(fig):
         "load_limit": f"{LOAD_PER_CORE_UNRELIABLE}", "load_high": load["highest"] > LOAD_PER_CORE_UNRELIABLE * cores,
         "runs": data["runs"], "n": power_of_ten(n), "lower": power_of_ten(lower) if lower else "",
         "target_size": power_of_ten(TARGET_SIZE), "short_of_target_size": n != TARGET_SIZE,
-        "targets_table": table(["Target", "All cores", "One core", "Instructions", "Met"], judge(fig)),
+        "targets_table": table(["Target", "Expected", "All cores", "One core", "Instructions", "Met"], judged),
+        "all_met": not reasons, "not_met": "\n".join("- " + reason for reason in reasons),
         "stack_mib": TARGETS["stack KiB"] // 1024,
         "textbook_default_stack": ending_text(stack["textbook"]), "listbackward_default_stack":
             ending_text(stack["listbackward"]),
-        "size_table": table(["Entries", "Program", ">Wall ms", ">User ms", ">System ms", ">Peak MB", ">Page faults",
-                             ">Writes", ">Textbook's time over this", ">This over cat's time"],
-                            size_rows(fig, ["listbackward", "textbook", "cat", "floor", "floor, huge pages"],
-                                      fig.sizes)),
-        "pinned_table": table(["Entries", "Program", ">Wall ms", ">User ms", ">System ms", ">Peak MB",
-                               ">Page faults", ">Writes", ">Textbook's time over this", ">This over cat's time"],
-                              size_rows(fig, ["listbackward", "textbook", "cat"], [n], "0")),
+        "size_table": table(SIZE_HEADER, size_rows(fig, ["listbackward", HAND_FLOOR, "textbook", "cat",
+                                                         "listbackward, huge pages", "floor", "floor, huge pages"],
+                                                   fig.sizes)),
+        "pinned_table": table(SIZE_HEADER, size_rows(fig, ["listbackward", HAND_FLOOR, "textbook", "cat"], [n], "0")),
         "outputs_same": all(value["identical"] for value in outputs.values()),
+        "hand_same": all(value.get("hand identical") for value in outputs.values()),
         "output_bytes": "; ".join(f"{power_of_ten(int(size))}: {value['input bytes']:,} bytes in, "
                                   f"{value['output bytes']:,} out" for size, value in outputs.items()),
         "runs_failed": bool(bad), "failed_runs": "; ".join(bad),
@@ -418,6 +466,8 @@ def page_values(fig):
     values.update(growth_values(fig))
     values.update(startup_values(fig))
     values.update(against_values(fig))
+    values.update(hand_values(fig))
+    values.update(allocation_values(fig))
     values["draw_table"] = table(
         ["Entries", ">listbackward --draw: bytes added", ">Lines added", ">Time over listbackward's",
          ">linkqueue --draw, a picture after each enqueue", ">Per enqueue"],
@@ -428,6 +478,51 @@ def page_values(fig):
           f"{fig.median('linkqueue --draw', size) / size * 1e6:.1f} µs"] for size in fig.sizes])
     values["micro_table"] = table(["Benchmark", ">Time per item", ">Items a second", "Cost against n"],
                                   micro_rows(data["micro"]))
+    return values
+
+
+def hand_values(fig):
+    """listbackward against the hand-written floor, and what the page faults of its nodes cost it."""
+    n = fig.largest
+    ours = {field: fig.median("listbackward", n, field) for field in ("wall", "user", "sys", "faults", "peak")}
+    hand = {field: fig.median(HAND_FLOOR, n, field) for field in ("wall", "user", "sys", "faults", "peak")}
+    huge = {field: fig.median("listbackward, huge pages", n, field) for field in ("wall", "faults")}
+    huge_ratios = fig.ratios("listbackward, huge pages", "listbackward", n)
+    values = {"hand_ratio": times_text(fig.ratio("listbackward", HAND_FLOOR, n)),
+              "hand_spread": spread_text(fig.ratios("listbackward", HAND_FLOOR, n)),
+              "hand_wall": seconds_text(hand["wall"]), "hand_user": seconds_text(hand["user"]),
+              "hand_sys": seconds_text(hand["sys"]), "hand_faults": f"{hand['faults']:,.0f}",
+              "hand_peak": mb_text(hand["peak"]),
+              "lb_user": seconds_text(ours["user"]), "lb_sys": seconds_text(ours["sys"]),
+              "lb_faults": f"{ours['faults']:,.0f}",
+              "lb_huge_wall": seconds_text(huge["wall"]), "lb_huge_faults": f"{huge['faults']:,.0f}",
+              "lb_huge_ratio": f"{statistics.median(huge_ratios):.2f}", "lb_huge_spread": spread_text(huge_ratios),
+              "hand_counted": bool(fig.counted(HAND_FLOOR, n) and fig.counted("listbackward", n))}
+    if values["hand_counted"]:
+        values.update(lb_ir_each=f"{fig.counted('listbackward', n) / n:,.0f}",
+                      hand_ir_each=f"{fig.counted(HAND_FLOOR, n) / n:,.0f}",
+                      hand_ir_ratio=times_text(fig.counted_ratio("listbackward", HAND_FLOOR, n)))
+    return values
+
+
+def allocation_values(fig):
+    """The allocations memcheck counted in listbackward, now and in the --against build."""
+    counted = fig.data["instructions"].get("allocations") or {}
+    values = {"allocations_counted": "listbackward" in counted, "allocations_against": False}
+    if not values["allocations_counted"]:
+        return values
+    def releases(count):
+        return f"{count:,} release" + ("" if count == 1 else "s")
+
+    values.update(allocation_entries=f"{counted['entries']:,}",
+                  lb_allocations=f"{counted['listbackward']['allocations']:,}",
+                  lb_releases=releases(counted['listbackward']['releases']))
+    if HAND_FLOOR in counted:
+        values["hand_allocations"] = f"{counted[HAND_FLOOR]['allocations']:,}"
+    against = counted.get("listbackward@against")
+    if against and fig.against:
+        values.update(allocations_against=True, against_allocations=f"{against['allocations']:,}",
+                      against_releases=releases(against['releases']))
     return values
 
 
@@ -463,11 +558,8 @@ def growth_values(fig):
                   tree_peak_lower=mb_text(fig.median("treering", lower, "peak")))
     third = fig.data["machine"]["caches"].get("3")
     values["l3"] = f"{third['bytes'] // 1024 // 1024} MiB" if third else "size unknown"
-    # Without callgrind's counts the sentences that quote them say so in their place.
-    unknown = "(not counted)"
-    values.update(instructions_counted=False, instructions_table="", ir_growths=unknown,
-                  tree_ir_growth=unknown, caches=unknown, cache_table="", tree_miss_lower=unknown, tree_miss_n=unknown,
-                  tree_ns_extra=unknown, lb_miss_lower=unknown, lb_miss_n=unknown)
+    # The page leaves out the sentences whose figures the run did not count.
+    values.update(instructions_counted=False, caches_counted=False)
     user = {size: fig.median("treering", size, "user") / size for size in (lower, n)}
     values.update(tree_user_lower=f"{user[lower] * 1e9:.0f} ns", tree_user_n=f"{user[n] * 1e9:.0f} ns")
     if not fig.counted("treering", n):
@@ -482,6 +574,7 @@ def growth_values(fig):
     simulated = fig.data["instructions"]["caches"]
     if not fig.counted("treering", n, "D1mr") or not simulated:
         return values
+    values["caches_counted"] = True
     values["caches"] = ", ".join(f"{label} {int(simulated[name].split(',')[0]) // 1024} KiB" for name, label in
                                  (("D1", "first-level data cache"), ("LL", "second-level cache")))
     values["cache_table"] = table(["Program", ">Entries", ">Instructions a entry", ">First-level data misses a entry",
@@ -494,7 +587,8 @@ def growth_values(fig):
     # The user time each added miss an entry came with: a whole miss more an entry at the least,
     # or the quotient says nothing.
     added = misses[("treering", n)] - misses[("treering", lower)]
-    values["tree_ns_extra"] = f"{(user[n] - user[lower]) / added * 1e9:.0f}" if added >= 1 else "(too few to tell)"
+    values["tree_extra_text"] = f": {(user[n] - user[lower]) / added * 1e9:.0f} ns more for each miss added" \
+        if added >= 1 else ""
     return values
 
 
@@ -519,13 +613,27 @@ def startup_values(fig):
 def against_values(fig):
     """The section on the --against build, when the run had one."""
     if not fig.against:
-        return {"against": False}
+        return {"against": False, "lb_ir_counted": False}
     against = fig.against
-    return {"against": True, "against_revision": against["revision"], "against_commit": against["commit"][:12],
+    n, name = fig.largest, "listbackward"
+    then = {field: fig.median(name + "@against", n, field) for field in ("wall", "faults", "peak")}
+    now = {field: fig.median(name, n, field) for field in ("wall", "faults", "peak")}
+    ratios = fig.ratios(name, name + "@against", n)
+    pool = {"lb_then_wall": seconds_text(then["wall"]), "lb_now_wall": seconds_text(now["wall"]),
+            "lb_then_faults": f"{then['faults']:,.0f}", "lb_now_faults": f"{now['faults']:,.0f}",
+            "lb_then_peak": mb_text(then["peak"]), "lb_now_peak": mb_text(now["peak"]),
+            "lb_now_over_then": f"{statistics.median(ratios):.2f}", "lb_now_over_then_spread": spread_text(ratios),
+            "lb_ir_now_over_then": times_text(fig.counted_ratio(name, name + "@against", n)),
+            "lb_ir_counted": fig.counted_ratio(name, name + "@against", n) is not None}
+    return {**pool, "against": True, "against_revision": against["revision"], "against_commit": against["commit"][:12],
             "against_subject": against["subject"], "same_within": f"{SAME_WITHIN:.0%}", "against_table": table(
                 ["Program", ">Entries", ">Wall ms", f">{against['revision']} wall ms",
                  ">Wall ratio (rounds lowest to highest)", ">On one core", ">Instruction ratio", ">Peak memory ratio"],
-                against_rows(fig))}
+                against_rows(fig)),
+            "before_after_table": table(
+                ["Program", f">{against['revision']} wall ms", ">Now wall ms", ">Now over then (rounds)",
+                 f">{against['revision']} peak MB", ">Now peak MB", f">{against['revision']} page faults",
+                 ">Now page faults"], before_after_rows(fig))}
 
 
 # A line of the template that is an instruction to fill_template rather than text of the page.
@@ -599,6 +707,7 @@ def write_page(fig, page):
 def plot(fig, image, work):
     series = [
         ("listbackward", "listbackward", "#1f5fbf", 1, 2.5),
+        (HAND_FLOOR, "hand-written floor (same bytes, a malloc a node)", "#1f9fbf", 2, 2.5),
         ("textbook", "textbook program (flush and scanf per read)", "#c03020", 1, 2.5),
         ("cat", "cat moving the same bytes", "#303030", 2, 2),
         ("floor", "same nodes and recursion, no input or output", "#808080", 3, 2),
@@ -637,10 +746,10 @@ def plot(fig, image, work):
                  for index, (name, label, colour, dash, width) in enumerate(series) if name in chosen]
         return [f"set title '{title}'", "plot " + ", \\\n     ".join(plots)]
 
-    lines += panel("listbackward, the textbook program, cat and the floor",
-                   ["listbackward", "textbook", "cat", "floor", "floor, huge pages"])
+    first = ["listbackward", HAND_FLOOR, "textbook", "cat", "floor", "floor, huge pages"]
+    lines += panel("listbackward, the floors, the textbook program and cat", first)
     lines += panel("Other programs of the collection",
-                   ["listbackward"] + [name for name, *_ in series[5:]])
+                   ["listbackward"] + [name for name, *_ in series if name not in first])
     lines.append("unset multiplot")
     script = work / "plot.gp"
     script.write_text("\n".join(lines) + "\n")

@@ -16,7 +16,7 @@ ListNode* newListNode(int value, ListNode* next)
 }
 
 // The prompts are fixed text, written as it is: printf would scan each for conversions, twice an
-// entry, which costs more than the node's own allocation.
+// entry.
 static void prompt(const char* text)
 {
     std::fputs(text, stdout);
