@@ -498,6 +498,13 @@ def hand_values(fig):
               "lb_huge_wall": seconds_text(huge["wall"]), "lb_huge_faults": f"{huge['faults']:,.0f}",
               "lb_huge_ratio": f"{statistics.median(huge_ratios):.2f}", "lb_huge_spread": spread_text(huge_ratios),
               "hand_counted": bool(fig.counted(HAND_FLOOR, n) and fig.counted("listbackward", n))}
+    # What releasing every node at the end costs: freeList's micro-benchmark, a node.
+    release = [entry for entry in fig.data["micro"] if entry["run_name"].startswith("releaseList/")
+               and entry.get("run_type") == "iteration" and entry.get("items_per_second")]
+    values["release_measured"] = bool(release)
+    if release:
+        each = 1 / release[-1]["items_per_second"]
+        values.update(release_each=f"{each * 1e9:.1f} ns", release_total=seconds_text(each * n))
     if values["hand_counted"]:
         values.update(lb_ir_each=f"{fig.counted('listbackward', n) / n:,.0f}",
                       hand_ir_each=f"{fig.counted(HAND_FLOOR, n) / n:,.0f}",
