@@ -225,6 +225,10 @@ def measure_sizes(runner, tools, sizes, runs, work, load):
         checks["outputs"][str(size)] = {"identical": textbook_same, "hand identical": expected.read_bytes() == out.read_bytes(),
                                         "input bytes": inputs["list"].stat().st_size,
                                         "output bytes": expected.stat().st_size}
+        for name, same in (("the textbook program", textbook_same), ("the hand-written floor",
+                                                                     checks["outputs"][str(size)]["hand identical"])):
+            if not same:
+                say(f"   {name} wrote other bytes than listbackward at {size} entries")
         cases = size_cases(tools, size, inputs, expected)
         pinned = [case for case in cases if case[0].split("@")[0] in PINNED] if size == largest else []
         for round_number in range(runs):
