@@ -63,7 +63,7 @@ void showCalls(const Calls& calls)
 
 std::string call(const char* function, const std::string& argument)
 {
-    return shownText(function) + "(" + argument + ")";
+    return maskedText(function) + "(" + argument + ")";
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ void drawPendingListCalls(const char* function, const char* parameter, LinkedNod
         ++count;
     const void* node = nodes.first;
     std::size_t at = 0;
-    std::string name = shownText(parameter);
+    std::string name = maskedText(parameter);
     showCalls(shortenedCalls(function, count, [&](std::size_t i) {
         for (; at < i; ++at)
             node = nodes.next(node);
@@ -95,12 +95,12 @@ void drawPendingCharacterCalls(const char* function, const char* parameter, cons
     std::vector<std::size_t> starts;
     for (std::size_t at = 0; text[at] != '\0'; at += characterLength(text + at))
         starts.push_back(at);
-    std::string name = shownText(parameter);
+    std::string name = maskedText(parameter);
     showCalls(shortenedCalls(function, starts.size() + 1, [&](std::size_t i) {
         if (i == starts.size())
             return call(function, name + " = '\\0'");
         std::string_view character(text + starts[i], characterLength(text + starts[i]));
-        return call(function, name + " = '" + shownText(character) + "'");
+        return call(function, name + " = '" + maskedText(character) + "'");
     }));
 }
 
@@ -111,8 +111,8 @@ void drawPendingIndexCalls(const char* function, const char* parameter, const ch
         return;
     // One call per element, and the last with the index equal to the size.
     std::size_t count = size > 0 ? static_cast<std::size_t>(size) : 0;
-    std::string name = shownText(parameter);
-    std::string array = shownText(arrayName);
+    std::string name = maskedText(parameter);
+    std::string array = maskedText(arrayName);
     showCalls(shortenedCalls(function, count + 1, [&](std::size_t i) {
         std::string held = call(function, name + " = " + std::to_string(i));
         if (i == count)
@@ -186,7 +186,7 @@ void drawPendingTreeCalls(const char* function, const char* parameter, TwoLinkNo
     if (!drawingOn() || !pictureKept(function))
         return;
     std::vector<Level> branch = deepestBranch(nodes);
-    std::string name = shownText(parameter);
+    std::string name = maskedText(parameter);
     showCalls(shortenedCalls(function, branch.size(), [&](std::size_t i) {
         std::string held = call(function, name + " -> " + std::to_string(nodes.value(branch[i].node)));
         if (i == 0)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/text.h"
 #include "pictures/canvas.h"
 #include "pictures/draw.h"
 #include "pictures/picture.h"
@@ -281,7 +282,7 @@ void addEnd(Chain& chain)
 void addLabel(Chain& chain, std::size_t item, const char* name)
 {
     std::string& label = chain.items[item].label;
-    label += (label.empty() ? "" : ", ") + shownText(name);
+    label += (label.empty() ? "" : ", ") + maskedText(name);
 }
 
 void showChain(const Chain& chain)
@@ -370,7 +371,7 @@ Chain listChain(const char* name, LinkedNodes nodes, const PointerLabel* labels,
         else if (markItem[mark] != nowhere)
             picture::addLabel(chain, markItem[mark], labels[mark].name);
         else
-            chain.notes.push_back(shownText(labels[mark].name) + ": not a node of this list");
+            chain.notes.push_back(maskedText(labels[mark].name) + ": not a node of this list");
     }
     return chain;
 }
@@ -406,7 +407,7 @@ void drawComparedPair(const char* name, LinkedNodes nodes, PointerLabel left, Po
     Chain chain = listChain(name, nodes, labels, 2, nullptr);
     std::string pair = std::to_string(leftValue) + " and " + std::to_string(rightValue);
     chain.caption = "left and right compared: " + pair;
-    std::string names = shownText(left.name) + " and " + shownText(right.name);
+    std::string names = maskedText(left.name) + " and " + maskedText(right.name);
     chain.notes.push_back(names + " hold " + pair + ": "
         + (differ ? "they differ, not a palindrome"
                   : last ? "the same, and no pair is left: a palindrome" : "the same, on to the next pair"));
@@ -544,10 +545,10 @@ std::string comparisonVerdict(const void* a, const void* b, LinkedNodes first, L
     const char* firstName, const char* secondName)
 {
     if (a == nullptr && b == nullptr)
-        return shownText(firstName) + " and " + shownText(secondName) + " end together, every pair the same: equal";
+        return maskedText(firstName) + " and " + maskedText(secondName) + " end together, every pair the same: equal";
     if (a == nullptr || b == nullptr)
-        return shownText(a == nullptr ? firstName : secondName) + " ends before "
-            + shownText(a == nullptr ? secondName : firstName) + ": unequal";
+        return maskedText(a == nullptr ? firstName : secondName) + " ends before "
+            + maskedText(a == nullptr ? secondName : firstName) + ": unequal";
     return "node " + std::to_string(stop + 1) + " differs, " + std::to_string(first.value(a)) + " != "
         + std::to_string(second.value(b)) + ": unequal";
 }

@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "console/terminal.h"
 #include "pictures/draw.h"
+#include "pictures/output.h"
 #include "pictures/picture.h"
 #include "runtime/program.h"
 
@@ -33,29 +34,18 @@ const char* const longRunNote =
     "(A long run: after 100 pictures of one moment only every 10th is drawn, after\n"
     "1000 every 100th, and so on.)\n";
 
-// An allocation that fails while the last picture is drawn at exit cannot end the program through
-// exit() again: what standard output holds, the note, and the status, at once.
-void outOfMemoryAtExit()
-{
-    std::fflush(stdout);
-    std::fputs(programName, stderr);
-    std::fputs(": out of memory\n", stderr);
-    std::_Exit(statusOutOfMemory);
-}
+}  // namespace
 
-void drawLastLeftOut()
+void drawLastPicture()
 {
     void (*draw)() = lastLeftOut;
     lastLeftOut = nullptr;
     if (draw == nullptr)
         return;
-    std::set_new_handler(outOfMemoryAtExit);
     // Nothing follows it to wait for.
     pausing = false;
     draw();
 }
-
-}  // namespace
 
 void setPictures(const PictureSettings& wanted)
 {
@@ -64,10 +54,6 @@ void setPictures(const PictureSettings& wanted)
     momentCounts.clear();
     longRunNoted = false;
     lastLeftOut = nullptr;
-    // Runs before the DOT file is closed and standard output flushed, which were set up earlier.
-    static bool registered = false;
-    if (!registered && (settings.text || dotFile != nullptr))
-        registered = std::atexit(drawLastLeftOut) == 0;
 }
 
 const PictureSettings& pictureSettings()

@@ -9,22 +9,9 @@
 #include <vector>
 
 #include "pictures/draw.h"
+#include "pictures/output.h"
 
 // ---- When pictures are drawn, and where they go (output.cpp), as the command line set it ----
-
-// What the command line asked of the pictures, the DOT file aside.
-struct PictureSettings {
-    bool text = false;            // --draw: text pictures on standard output
-    bool everyStep = false;       // --draw=steps: a picture after every step that changes a structure
-    bool pauseAfterEach = false;  // --step: wait for Enter at the terminal after each picture
-    bool color = false;           // --color: what changed is coloured as well as marked
-};
-void setPictures(const PictureSettings& settings);
-const PictureSettings& pictureSettings();
-// Graphviz graphs into this file (nullptr: none). The file stays open until finishDot().
-void drawAsDot(std::FILE* file);
-// Closes the DOT file: false when a write to it failed (then errno says why).
-bool finishDot();
 
 bool textPicturesOn();  // pictureSettings().text
 bool dotPicturesOn();
@@ -48,10 +35,6 @@ void drawAtTheEnd(void (*draw)());
 void emit(const std::string& text, const std::string& dot);
 // The number of the next graph in the DOT file, which names it.
 int nextGraphNumber();
-
-// Waits at the terminal for Enter after a picture (pause_posix.cpp, pause_windows.cpp): false
-// when there is no terminal to wait at, or when q and Enter asked for no more pauses.
-bool pauseForEnter();
 
 namespace picture {
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/text.h"
 #include "pictures/canvas.h"
 #include "pictures/draw.h"
 #include "pictures/picture.h"
@@ -124,8 +125,8 @@ RegisterScene registerLeftOut;
 std::vector<std::string> recordLines(const RecordFields& record)
 {
     return {std::to_string(record.number),
-        shownText(std::string_view(record.name, strnlen(record.name, record.nameCapacity))),
-        shownText(std::string_view(record.designation, strnlen(record.designation, record.designationCapacity)))};
+        maskedText(std::string_view(record.name, strnlen(record.name, record.nameCapacity))),
+        maskedText(std::string_view(record.designation, strnlen(record.designation, record.designationCapacity)))};
 }
 
 // Where each record that matters is in the register: the labels' records, the one just added, and

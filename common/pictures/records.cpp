@@ -23,7 +23,7 @@ namespace picture {
 std::string bufferText(const NameBuffer& buffer)
 {
     std::size_t length = strnlen(buffer.start, buffer.capacity);
-    std::string text = "\"" + shownText(std::string_view(buffer.start, length)) + "\"";
+    std::string text = "\"" + maskedText(std::string_view(buffer.start, length)) + "\"";
     return length == buffer.capacity ? text + " (no end)" : text;
 }
 
@@ -169,7 +169,7 @@ void drawArray(const char* caption, const char* name, const int* values, int siz
 {
     if (!drawingOn() || !pictureKept(caption))
         return;
-    std::string label = shownText(name);
+    std::string label = maskedText(name);
     std::size_t count = size > 0 ? static_cast<std::size_t>(size) : 0;
     if (count == 0) {
         emit(label + " (no elements)\n", dotPicturesOn() ? picture::arrayDot(caption, label, values, 0, key) : "");
@@ -222,8 +222,8 @@ void drawPointer(const char* caption, const char* pointerName, const int* pointe
     if (!drawingOn() || !pictureKept(caption))
         return;
     std::string held = addressText(pointer).digits;
-    std::string pointerLabel = shownText(pointerName);
-    std::string variableLabel = shownText(variableName);
+    std::string pointerLabel = maskedText(pointerName);
+    std::string variableLabel = maskedText(variableName);
     Canvas canvas;
     std::size_t target = held.size() + 4 + 6;
     canvas.put(0, 0, pointerLabel);

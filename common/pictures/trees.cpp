@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/text.h"
 #include "pictures/canvas.h"
 #include "pictures/draw.h"
 #include "pictures/picture.h"
@@ -209,7 +210,7 @@ picture::Chain ringChain(const char* name, TwoLinkNodes nodes, const PointerLabe
         if (labelItem[i] != picture::nowhere)
             picture::addLabel(chain, labelItem[i], labels[i].name);
         else
-            chain.notes.push_back(shownText(labels[i].name) + ": not a node of this ring");
+            chain.notes.push_back(maskedText(labels[i].name) + ": not a node of this ring");
     }
     return chain;
 }
