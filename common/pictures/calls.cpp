@@ -10,8 +10,7 @@
 
 #include "console/text.h"
 #include "pictures/canvas.h"
-#include "pictures/draw.h"
-#include "pictures/picture.h"
+#include "pictures/shapes.h"
 
 using picture::Calls;
 
@@ -58,7 +57,7 @@ Calls shortenedCalls(const char* function, std::size_t count, CallText callText)
 
 void showCalls(const Calls& calls)
 {
-    emit(textPicturesOn() ? callsText(calls) : "", dotPicturesOn() ? picture::callsDot(calls) : "");
+    show([&] { return callsText(calls); }, [&] { return picture::callsDot(calls); });
 }
 
 std::string call(const char* function, const std::string& argument)
@@ -70,7 +69,7 @@ std::string call(const char* function, const std::string& argument)
 
 void drawPendingListCalls(const char* function, const char* parameter, LinkedNodes nodes)
 {
-    if (!drawingOn() || !pictureKept(function))
+    if (!pictureKept(function))
         return;
     // One call per node, and the last with NULL; the walk ahead of the calls goes node by node.
     // Over a ring, whose recursion would never reach NULL, the calls of one turn.
@@ -89,7 +88,7 @@ void drawPendingListCalls(const char* function, const char* parameter, LinkedNod
 
 void drawPendingCharacterCalls(const char* function, const char* parameter, const char* text)
 {
-    if (!drawingOn() || !pictureKept(function))
+    if (!pictureKept(function))
         return;
     // One call per character, and the last with the terminating zero.
     std::vector<std::size_t> starts;
@@ -107,7 +106,7 @@ void drawPendingCharacterCalls(const char* function, const char* parameter, cons
 void drawPendingIndexCalls(const char* function, const char* parameter, const char* arrayName, const int* values,
     int size, int key)
 {
-    if (!drawingOn() || !pictureKept(function))
+    if (!pictureKept(function))
         return;
     // One call per element, and the last with the index equal to the size.
     std::size_t count = size > 0 ? static_cast<std::size_t>(size) : 0;
@@ -183,7 +182,7 @@ std::vector<Level> deepestBranch(const TwoLinkNodes& nodes)
 
 void drawPendingTreeCalls(const char* function, const char* parameter, TwoLinkNodes nodes)
 {
-    if (!drawingOn() || !pictureKept(function))
+    if (!pictureKept(function))
         return;
     std::vector<Level> branch = deepestBranch(nodes);
     std::string name = maskedText(parameter);

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "pictures/picture.h"
+#include "pictures/shapes.h"
 
 using picture::Chain;
 using picture::Comparison;

@@ -8,8 +8,7 @@
 
 #include "console/text.h"
 #include "pictures/canvas.h"
-#include "pictures/draw.h"
-#include "pictures/picture.h"
+#include "pictures/shapes.h"
 
 using picture::Chain;
 using picture::Item;
@@ -287,7 +286,7 @@ void addLabel(Chain& chain, std::size_t item, const char* name)
 
 void showChain(const Chain& chain)
 {
-    emit(textPicturesOn() ? chainText(chain) : "", dotPicturesOn() ? chainDot(chain) : "");
+    show([&] { return chainText(chain); }, [&] { return chainDot(chain); });
 }
 
 std::vector<std::string> valueLines(int value)
@@ -378,13 +377,13 @@ Chain listChain(const char* name, LinkedNodes nodes, const PointerLabel* labels,
 
 }  // namespace
 
-void drawLinkedList(const char* caption, When when, const char* name, LinkedNodes nodes, const PointerLabel* labels,
+void drawLinkedList(const char* moment, const char* name, LinkedNodes nodes, const PointerLabel* labels,
     std::size_t labelCount, Change change)
 {
-    if (!momentWanted(when) || !pictureKept(caption))
+    if (!pictureKept(moment))
         return;
     Chain chain = listChain(name, nodes, labels, labelCount, change.added);
-    chain.caption = caption;
+    chain.caption = moment;
     if (change.added != nullptr)
         chain.caption += " " + std::to_string(nodes.value(change.added));
     picture::showChain(chain);
@@ -392,8 +391,6 @@ void drawLinkedList(const char* caption, When when, const char* name, LinkedNode
 
 void drawComparedPair(const char* name, LinkedNodes nodes, PointerLabel left, PointerLabel right)
 {
-    if (!drawingOn())
-        return;
     int leftValue = nodes.value(left.node);
     int rightValue = nodes.value(right.node);
     // The pair that settles the answer is always drawn: one that differs, or the last, whose two
@@ -557,7 +554,7 @@ std::string comparisonVerdict(const void* a, const void* b, LinkedNodes first, L
 
 void drawComparedLists(const char* firstName, LinkedNodes first, const char* secondName, LinkedNodes second)
 {
-    if (!drawingOn() || !pictureKept("lists compared"))
+    if (!pictureKept("lists compared"))
         return;
     // Where the comparison stops, as listcompare's loop finds it: the first position where the
     // values differ or a list has ended.
@@ -595,5 +592,5 @@ void drawComparedLists(const char* firstName, LinkedNodes first, const char* sec
     picture::addLabel(comparison.second, 0, secondName);
     comparison.first.notes.push_back(comparisonVerdict(a, b, first, second, stop, firstName, secondName));
     comparison.first.caption = "lists compared";
-    emit(textPicturesOn() ? comparisonText(comparison) : "", dotPicturesOn() ? picture::comparisonDot(comparison) : "");
+    show([&] { return comparisonText(comparison); }, [&] { return picture::comparisonDot(comparison); });
 }

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "console/terminal.h"
-#include "pictures/draw.h"
-#include "pictures/output.h"
-#include "pictures/picture.h"
+#include "pictures/shapes.h"
+#include "pictures/shapes.h"
 #include "runtime/program.h"
 
 namespace {
@@ -21,9 +20,9 @@ std::FILE* dotFile = nullptr;
 int graphsWritten = 0;
 bool pausing = true;  // until there is no terminal to pause at, or q was answered
 
-// How many pictures of each moment a run has come to, by the caption that names the moment.
+// How many pictures of each moment a run has come to, by the name of the moment.
 struct MomentCount {
-    const char* caption;
+    const char* moment;
     unsigned long long pictures;
 };
 std::vector<MomentCount> momentCounts;
@@ -71,29 +70,15 @@ void drawAsDot(std::FILE* file)
         std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
 }
 
-bool drawingOn()
+bool pictureWanted(When when)
 {
-    return settings.text || dotFile != nullptr;
+    bool drawing = settings.text || dotFile != nullptr;
+    return when == When::keyMoment ? drawing : drawing && settings.everyStep;
 }
 
-bool drawingEveryStep()
+PictureForms pictureForms()
 {
-    return settings.everyStep && drawingOn();
-}
-
-bool textPicturesOn()
-{
-    return settings.text;
-}
-
-bool dotPicturesOn()
-{
-    return dotFile != nullptr;
-}
-
-bool momentWanted(When when)
-{
-    return when == When::keyMoment ? drawingOn() : drawingEveryStep();
+    return {settings.text, dotFile != nullptr};
 }
 
 bool keptInALongRun(unsigned long long number)
@@ -107,14 +92,14 @@ bool keptInALongRun(unsigned long long number)
     return number % step == 0;
 }
 
-bool pictureKept(const char* caption, bool decisive)
+bool pictureKept(const char* moment, bool decisive)
 {
     MomentCount* count = nullptr;
-    for (MomentCount& moment : momentCounts)
-        if (moment.caption == caption || std::strcmp(moment.caption, caption) == 0)
-            count = &moment;
+    for (MomentCount& counted : momentCounts)
+        if (counted.moment == moment || std::strcmp(counted.moment, moment) == 0)
+            count = &counted;
     if (count == nullptr) {
-        momentCounts.push_back({caption, 0});
+        momentCounts.push_back({moment, 0});
         count = &momentCounts.back();
     }
     ++count->pictures;

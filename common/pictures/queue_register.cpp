@@ -7,8 +7,7 @@
 
 #include "console/text.h"
 #include "pictures/canvas.h"
-#include "pictures/draw.h"
-#include "pictures/picture.h"
+#include "pictures/shapes.h"
 
 using picture::Chain;
 using picture::Item;
@@ -199,11 +198,11 @@ void showRegisterLeftOut()
 
 }  // namespace
 
-void drawLinkedQueue(const char* caption, LinkedNodes nodes, const void* rear, long long count, Change change)
+void drawLinkedQueue(const char* moment, LinkedNodes nodes, const void* rear, long long count, Change change)
 {
-    QueueScene scene{caption, nodes, rear, count, change.added, change.unlinked != nullptr,
+    QueueScene scene{moment, nodes, rear, count, change.added, change.unlinked != nullptr,
         change.unlinked != nullptr ? nodes.value(change.unlinked) : 0};
-    if (pictureKept(caption)) {
+    if (pictureKept(moment)) {
         showQueue(scene);
         return;
     }
@@ -211,11 +210,11 @@ void drawLinkedQueue(const char* caption, LinkedNodes nodes, const void* rear, l
     drawAtTheEnd(showQueueLeftOut);
 }
 
-void drawLinkedRegister(const char* caption, const char* name, LinkedRecords records, const PointerLabel* labels,
+void drawLinkedRegister(const char* moment, const char* name, LinkedRecords records, const PointerLabel* labels,
     std::size_t labelCount, Change change)
 {
     RegisterScene scene;
-    scene.caption = caption;
+    scene.caption = moment;
     scene.name = name;
     scene.records = records;
     for (std::size_t i = 0; i < labelCount && i < 2; ++i)
@@ -228,7 +227,7 @@ void drawLinkedRegister(const char* caption, const char* name, LinkedRecords rec
         scene.removedNumber = fields.number;
         scene.unlinkedNext = records.next(change.unlinked);
     }
-    if (pictureKept(caption)) {
+    if (pictureKept(moment)) {
         showRegister(scene);
         return;
     }

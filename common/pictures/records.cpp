@@ -10,8 +10,7 @@
 
 #include "console/text.h"
 #include "pictures/canvas.h"
-#include "pictures/draw.h"
-#include "pictures/picture.h"
+#include "pictures/shapes.h"
 
 using picture::NameBuffer;
 using picture::PersonRecord;
@@ -146,14 +145,14 @@ int bufferHolding(const std::vector<NameBuffer>& buffers, const char* name)
 
 }  // namespace
 
-void drawPersonRecords(const char* caption, const char* recordsName, const PersonFields* records,
+void drawPersonRecords(const char* moment, const char* recordsName, const PersonFields* records,
     std::size_t recordCount, bool indexed, const char* buffersName, const char* buffers, std::size_t bufferCount,
     std::size_t capacity, bool buffersIndexed)
 {
-    if (!pictureKept(caption))
+    if (!pictureKept(moment))
         return;
     Persons persons;
-    persons.caption = caption;
+    persons.caption = moment;
     for (std::size_t b = 0; b < bufferCount; ++b) {
         std::string label = buffersIndexed ? std::string(buffersName) + "[" + std::to_string(b) + "]" : buffersName;
         persons.buffers.push_back({label, buffers + b * capacity, capacity});
@@ -162,17 +161,18 @@ void drawPersonRecords(const char* caption, const char* recordsName, const Perso
         std::string label = indexed ? std::string(recordsName) + "[" + std::to_string(r) + "]" : recordsName;
         persons.records.push_back({label, records[r].age, bufferHolding(persons.buffers, records[r].name)});
     }
-    emit(textPicturesOn() ? personsText(persons) : "", dotPicturesOn() ? picture::personsDot(persons) : "");
+    show([&] { return personsText(persons); }, [&] { return picture::personsDot(persons); });
 }
 
-void drawArray(const char* caption, const char* name, const int* values, int size, int key)
+void drawIntArray(const char* moment, const char* name, const int* values, int size, int key)
 {
-    if (!drawingOn() || !pictureKept(caption))
+    if (!pictureKept(moment))
         return;
     std::string label = maskedText(name);
     std::size_t count = size > 0 ? static_cast<std::size_t>(size) : 0;
     if (count == 0) {
-        emit(label + " (no elements)\n", dotPicturesOn() ? picture::arrayDot(caption, label, values, 0, key) : "");
+        show([&] { return label + " (no elements)\n"; },
+            [&] { return picture::arrayDot(moment, label, values, 0, key); });
         return;
     }
     std::size_t width = std::to_string(count - 1).size();
@@ -214,12 +214,12 @@ void drawArray(const char* caption, const char* name, const int* values, int siz
     canvas.put(line, 0, anyMatch ? "^ equal to the key " + std::to_string(key)
                                  : "no element equals the key " + std::to_string(key));
 
-    emit(canvas.text(false), dotPicturesOn() ? picture::arrayDot(caption, label, values, count, key) : "");
+    show([&] { return canvas.text(false); }, [&] { return picture::arrayDot(moment, label, values, count, key); });
 }
 
-void drawPointer(const char* caption, const char* pointerName, const int* pointer, const char* variableName)
+void drawIntPointer(const char* moment, const char* pointerName, const int* pointer, const char* variableName)
 {
-    if (!drawingOn() || !pictureKept(caption))
+    if (!pictureKept(moment))
         return;
     std::string held = addressText(pointer).digits;
     std::string pointerLabel = maskedText(pointerName);
@@ -241,6 +241,6 @@ void drawPointer(const char* caption, const char* pointerName, const int* pointe
         canvas.put(3, target, border);
         canvas.put(4, target, "at " + held);
     }
-    emit(canvas.text(false),
-        dotPicturesOn() ? picture::pointerDot(caption, pointerLabel, held, variableLabel, pointer) : "");
+    show([&] { return canvas.text(false); },
+        [&] { return picture::pointerDot(moment, pointerLabel, held, variableLabel, pointer); });
 }

@@ -7,8 +7,7 @@
 
 #include "console/text.h"
 #include "pictures/canvas.h"
-#include "pictures/draw.h"
-#include "pictures/picture.h"
+#include "pictures/shapes.h"
 
 using picture::Tree;
 using picture::TreeLine;
@@ -145,20 +144,20 @@ std::vector<TreeLine> outline(const TwoLinkNodes& nodes, std::size_t deepest, co
 
 }  // namespace
 
-void drawTwoLinkTree(const char* caption, When when, const char* name, TwoLinkNodes nodes, Change change)
+void drawTwoLinkTree(const char* moment, const char* name, TwoLinkNodes nodes, Change change)
 {
-    if (!momentWanted(when) || !pictureKept(caption))
+    if (!pictureKept(moment))
         return;
-    Tree tree{name, caption, {}};
+    Tree tree{name, moment, {}};
     if (change.added != nullptr)
         tree.caption += " " + std::to_string(nodes.value(change.added));
     tree.lines = outline(nodes, deepestShown(nodesByDepth(nodes)), change.added);
-    std::string text;
-    if (textPicturesOn()) {
-        lastTreeText = treeText(tree, false);
-        text = pictureSettings().color ? treeText(tree, true) : lastTreeText;
-    }
-    emit(text, dotPicturesOn() ? picture::treeDot(tree) : "");
+    show(
+        [&] {
+            lastTreeText = treeText(tree, false);
+            return pictureSettings().color ? treeText(tree, true) : lastTreeText;
+        },
+        [&] { return picture::treeDot(tree); });
 }
 
 namespace {
@@ -222,20 +221,21 @@ std::size_t lineCount(const std::string& text)
 
 }  // namespace
 
-void drawTwoLinkRing(const char* caption, const char* name, TwoLinkNodes nodes, const PointerLabel* labels,
+void drawTwoLinkRing(const char* moment, const char* name, TwoLinkNodes nodes, const PointerLabel* labels,
     std::size_t labelCount)
 {
-    if (!drawingOn() || !pictureKept(caption))
+    if (!pictureKept(moment))
         return;
     picture::Chain chain = ringChain(name, nodes, labels, labelCount);
-    chain.caption = caption;
-    std::string text;
-    if (textPicturesOn()) {
-        text = picture::chainText(chain);
-        // The tree above the ring, an empty line between, when both fit a screen of 24 lines with
-        // the empty lines around the picture and a line of the dialogue.
-        if (!lastTreeText.empty() && lineCount(lastTreeText) + 1 + lineCount(text) + 3 <= 24)
-            text = lastTreeText + "\n" + text;
-    }
-    emit(text, dotPicturesOn() ? picture::chainDot(chain) : "");
+    chain.caption = moment;
+    show(
+        [&] {
+            std::string text = picture::chainText(chain);
+            // The tree above the ring, an empty line between, when both fit a screen of 24 lines
+            // with the empty lines around the picture and a line of the dialogue.
+            if (!lastTreeText.empty() && lineCount(lastTreeText) + 1 + lineCount(text) + 3 <= 24)
+                text = lastTreeText + "\n" + text;
+            return text;
+        },
+        [&] { return picture::chainDot(chain); });
 }

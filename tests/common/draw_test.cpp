@@ -23,7 +23,7 @@
 #include "list/list.h"
 #include "pictures/canvas.h"
 #include "pictures/draw.h"
-#include "pictures/picture.h"
+#include "pictures/shapes.h"
 #include "transcript.h"
 
 // The programs' own node types, as they declare them.
@@ -853,7 +853,7 @@ TEST(LabelLayout, EndsAndShowsEveryLabelForRandomListsAndLabels)
                 described += " " + name + "@" + std::to_string(at);
             }
             std::string text = textPicture([&] {
-                drawLinkedList("moment", When::keyMoment, "first", linkedNodes(first(nodes)), labels.data(),
+                drawLinkedList("moment", "first", linkedNodes(first(nodes)), labels.data(),
                     labels.size(), noChange);
             });
             std::istringstream lines(text);

@@ -1,0 +1,190 @@
+// Inside the pictures: what a picture holds before it is drawn (a chain, a tree, pending calls,
+// records), which pictures of a long run are drawn, where a drawn picture goes, and the DOT
+// writer. The programs call draw.h; the command line (command_line.cpp) sets where pictures go
+// (output.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pictures/output.h"
+#include "pictures/picture.h"
+
+// ---- Which pictures of a long run are drawn, and where they go (output.cpp) ----
+
+// Counts a picture of a moment (draw.h names it), and says whether it is drawn: the one question
+// the picture code asks, once pictureWanted (picture.h) said yes. A long run draws the first
+// pictures of each moment, then fewer and fewer (keptInALongRun), and says so once; a decisive
+// picture (the pair that settles listmirror's answer) is always drawn.
+bool pictureKept(const char* moment, bool decisive = false);
+// Whether picture number `number` (from 1) of one moment is drawn in a long run.
+bool keptInALongRun(unsigned long long number);
+// The last picture left out of a long run, drawn as the program ends unless a picture was drawn
+// after it. Only for structures that last until the program ends (the queue, the register).
+void drawAtTheEnd(void (*draw)());
+
+// The one place every drawn picture passes: its text on standard output, set off by an empty line
+// above and below, and its graph (which carries its caption) in the DOT file; then, with --step,
+// the pause. An output that is off gets an empty string.
+void emit(const std::string& text, const std::string& dot);
+
+// Which forms of a picture are made: the text for --draw, the graph for --dot.
+struct PictureForms {
+    bool text;
+    bool dot;
+};
+PictureForms pictureForms();
+
+// Shows a picture, making each form only where it goes: makeText() and makeDot() give the text
+// and the graph.
+template <typename MakeText, typename MakeDot>
+void show(MakeText makeText, MakeDot makeDot)
+{
+    PictureForms forms = pictureForms();
+    emit(forms.text ? makeText() : std::string(), forms.dot ? makeDot() : std::string());
+}
+// The number of the next graph in the DOT file, which names it.
+int nextGraphNumber();
+
+namespace picture {
+
+// How much of a long chain is shown: its first and last nodes, the nodes next to a marked one
+// (a pointer's target, what just changed), and "... N more ..." for each run left out. A run of
+// minHidden nodes or fewer is shown rather than hidden.
+struct Shortening {
+    std::size_t first;
+    std::size_t last;
+    std::size_t minHidden;
+};
+constexpr Shortening listShortening{8, 4, 3};
+// Register records are large boxes: fewer of them.
+constexpr Shortening recordShortening{2, 2, 2};
+
+// A position that is not in the list (a null label, or one that points elsewhere).
+constexpr std::size_t nowhere = static_cast<std::size_t>(-1);
+
+// Which node positions [begin, end) a chain of `count` nodes shows (a marked position of count or
+// more marks nothing).
+struct Range {
+    std::size_t begin;
+    std::size_t end;
+};
+std::vector<Range> shownRanges(std::size_t count, const std::vector<std::size_t>& marked,
+    Shortening shortening = listShortening);
+
+// ---- Chains: lists, rings, the queue, the register (lists.cpp) ----
+
+// One place in a chain: a node's box, a run of hidden nodes, the NULL that ends a list, a node
+// just unlinked (shown below the gap it left), or nothing (one of two compared lists has ended).
+struct Item {
+    enum class Kind : unsigned char { node, hidden, end, unlinked, none };
+    Kind kind = Kind::node;
+    std::vector<std::string> lines;  // node, unlinked: the box's text, one entry a line
+    std::size_t hidden = 0;          // hidden: how many nodes this stands for
+    std::string label;               // the pointer names that point here, joined
+    bool linkedBack = true;          // both links: the next item's left link points here
+    bool added = false;              // node: just added, marked "new"
+    bool linkChanged = false;        // the link into this item from the one before was just re-pointed
+};
+
+struct Chain {
+    const char* kind = "list";    // names the graph in the DOT file
+    std::string caption;          // the moment, for the graph
+    std::vector<Item> items;
+    bool bothLinks = false;       // doubly linked: right (next) and left (previous)
+    bool ring = false;            // the last item links back to the first
+    bool ringLeftLink = false;    // both links: the first item's left link goes to the last
+    std::vector<std::string> notes;  // lines under the picture ("leading: not a node of this list")
+    std::string footer;           // text only, the last line: the keys of the menu that drew it
+};
+
+void addNode(Chain& chain, std::vector<std::string> lines);
+void addHidden(Chain& chain, std::size_t count);
+void addEnd(Chain& chain);
+void addLabel(Chain& chain, std::size_t item, const char* name);
+std::vector<std::string> valueLines(int value);
+std::string chainText(const Chain& chain);
+void showChain(const Chain& chain);
+
+// Two lists compared node by node (listcompare): items slot by slot, one slot a position, and
+// under each compared pair "==" or "!=".
+struct Comparison {
+    Chain first;
+    Chain second;                    // as many items as first
+    std::vector<std::string> marks;  // one a slot: "==", "!=", or "" (not compared)
+    std::size_t stop = nowhere;      // the slot where the comparison stopped
+};
+
+// ---- Trees (trees.cpp) ----
+
+struct TreeLine {
+    enum class Side : unsigned char { root, left, right };
+    Side side = Side::root;
+    std::size_t depth = 0;
+    bool lastChild = true;   // no sibling follows below it
+    std::string value;
+    std::size_t cut = 0;     // more than 0: not a node but the subtree left out here, of this many nodes
+    bool added = false;
+};
+
+struct Tree {
+    std::string label;
+    std::string caption;
+    std::vector<TreeLine> lines;  // in pre-order, the greater (left) side first
+};
+
+// The tree shows its top levels whole, as many as fit treeLinesShown lines, and never deeper than
+// treeDepthShown (wider would not fit the screen); each child below them stands for its subtree.
+constexpr std::size_t treeDepthShown = 12;
+constexpr std::size_t treeLinesShown = 24;
+
+// ---- Pending calls of a recursion (calls.cpp) ----
+
+struct Calls {
+    std::string caption;
+    std::vector<std::string> lines;  // each call as "function(argument)" and what it holds
+    std::size_t hiddenAfter = 0;     // the calls left out come after this many lines
+    std::size_t hidden = 0;
+};
+
+// ---- Records and arrays (records.cpp) ----
+
+struct PersonRecord {
+    std::string label;  // "persons[2]"
+    int age = 0;
+    int buffer = -1;    // the name buffer it refers to; -1: NULL; -2: none of the buffers
+};
+
+struct NameBuffer {
+    std::string label;  // "name", "names[2]"
+    const char* start = nullptr;
+    std::size_t capacity = 0;
+};
+
+struct Persons {
+    std::string caption;
+    std::vector<PersonRecord> records;
+    std::vector<NameBuffer> buffers;
+};
+
+// What a name buffer holds, quoted: the text up to its terminating zero.
+std::string bufferText(const NameBuffer& buffer);
+
+// ---- The DOT writer (dot.cpp) ----
+
+std::string chainDot(const Chain& chain);
+std::string comparisonDot(const Comparison& comparison);
+std::string treeDot(const Tree& tree);
+std::string callsDot(const Calls& calls);
+std::string personsDot(const Persons& persons);
+// An array's values by index, the elements equal to the key shaded; no values: count 0.
+std::string arrayDot(const std::string& caption, const std::string& label, const int* values, std::size_t count,
+    int key);
+// A pointer holding `held` (an address as text), and the variable it points to with its value;
+// nullptr value: the pointer is NULL.
+std::string pointerDot(const std::string& caption, const std::string& pointerLabel, const std::string& held,
+    const std::string& variableLabel, const int* value);
+
+}  // namespace picture
