@@ -45,46 +45,52 @@ void drawListStep(const char* moment, const char* name, const Node* head, Change
         drawLinkedList(moment, name, linkedNodes(head), labels.begin(), labels.size(), change);
 }
 
-// listmirror's moment: the list from its first node with the two positions compared, and whether
-// their values are the same. In a long run the pair that settles the answer is always drawn.
+// listmirror's moment: the list from its first node with the two positions compared, their values,
+// and the lesson's verdict on the pair under them. In a long run a pair that `settles` the answer
+// is always drawn.
 template <typename Node>
-void drawPairCompared(const char* name, const Node* first, PointerLabel left, PointerLabel right)
+void drawPairCompared(
+    const char* name, const Node* first, PointerLabel left, PointerLabel right, const char* verdict, bool settles)
 {
     if (pictureWanted(When::keyMoment))
-        drawComparedPair(name, linkedNodes(first), left, right);
+        drawComparedPair(name, linkedNodes(first), left, right, verdict, settles);
 }
 
 // listcompare's moment: both lists, one above the other with their nodes in step, each pair the
-// comparison looks at marked "==" or "!=", up to the pair where it stops.
+// comparison looked at marked "==" or "!=", up to where its walk stopped: firstStop and
+// secondStop, the nodes of the two lists it stopped at (nullptr where a list ended).
 template <typename Node>
-void drawListsCompared(const char* firstName, const Node* first, const char* secondName, const Node* second)
+void drawListsCompared(const char* firstName, const Node* first, const char* secondName, const Node* second,
+    const Node* firstStop, const Node* secondStop)
 {
     if (pictureWanted(When::keyMoment))
-        drawComparedLists(firstName, linkedNodes(first), secondName, linkedNodes(second));
+        drawComparedLists({firstName, linkedNodes(first), firstStop}, {secondName, linkedNodes(second), secondStop});
 }
 
 // A queue kept as a list from front to rear with its length, after the change given: the node
 // just enqueued marked "new" (the caption is followed by its value), or the node just dequeued,
 // still allocated, shown unlinked in front of the queue. Only the nodes shown are visited, so a
 // picture costs the same at any length. The queue's nodes must last as long as the program: the
-// last picture of a long run is drawn when the program ends.
+// last picture of a long run is drawn when the program ends. The picture ends with `keys`, the
+// keys of the menu in one line.
 template <typename Node>
-void drawQueue(const char* moment, const Node* front, const Node* rear, long long count, Change change)
+void drawQueue(const char* moment, const Node* front, const Node* rear, long long count, Change change, const char* keys)
 {
     if (pictureWanted(When::keyMoment))
-        drawLinkedQueue(moment, linkedNodes(front), rear, count, change);
+        drawLinkedQueue(moment, linkedNodes(front), rear, count, change, keys);
 }
 
 // A list of register records from head, newest first, after the change given (a record just
 // inserted, or one just unlinked and not yet freed), with the labels of other pointers. A long
 // register shows its first and last records and those around the labels and the change. Its
-// records must last as long as the program, as the queue's nodes.
+// records must last as long as the program, as the queue's nodes. The picture ends with `keys`,
+// as the queue's.
 template <typename Record>
-void drawRegister(const char* moment, const char* name, const Record* head, Change change,
+void drawRegister(const char* moment, const char* name, const Record* head, Change change, const char* keys,
     std::initializer_list<PointerLabel> labels = {})
 {
     if (pictureWanted(When::keyMoment))
-        drawLinkedRegister(moment, name, linkedRecords(head), labels.begin(), labels.size(), change);
+        drawLinkedRegister(moment, name, linkedRecords(head), labels.begin(), labels.size(), change, keys);
 }
 
 // An ordered tree from root, as an outline: each node under its parent with the link it hangs

@@ -389,25 +389,19 @@ void drawLinkedList(const char* moment, const char* name, LinkedNodes nodes, con
     picture::showChain(chain);
 }
 
-void drawComparedPair(const char* name, LinkedNodes nodes, PointerLabel left, PointerLabel right)
+void drawComparedPair(
+    const char* name, LinkedNodes nodes, PointerLabel left, PointerLabel right, const char* verdict, bool settles)
 {
+    if (!pictureKept("left and right compared", settles))
+        return;
     int leftValue = nodes.value(left.node);
     int rightValue = nodes.value(right.node);
-    // The pair that settles the answer is always drawn: one that differs, or the last, whose two
-    // nodes meet in the middle.
-    const void* afterLeft = nodes.next(left.node);
-    bool last = afterLeft == right.node || (afterLeft != nullptr && nodes.next(afterLeft) == right.node);
-    bool differ = leftValue != rightValue;
-    if (!pictureKept("left and right compared", differ || last))
-        return;
     PointerLabel labels[] = {left, right};
     Chain chain = listChain(name, nodes, labels, 2, nullptr);
     std::string pair = std::to_string(leftValue) + " and " + std::to_string(rightValue);
     chain.caption = "left and right compared: " + pair;
     std::string names = maskedText(left.name) + " and " + maskedText(right.name);
-    chain.notes.push_back(names + " hold " + pair + ": "
-        + (differ ? "they differ, not a palindrome"
-                  : last ? "the same, and no pair is left: a palindrome" : "the same, on to the next pair"));
+    chain.notes.push_back(names + " hold " + pair + ": " + verdict);
     picture::showChain(chain);
 }
 
@@ -537,46 +531,45 @@ void fillComparedRow(Chain& row, LinkedNodes nodes, std::size_t length, const st
     }
 }
 
-// What the comparison found, from where the two walks stopped.
-std::string comparisonVerdict(const void* a, const void* b, LinkedNodes first, LinkedNodes second, std::size_t stop,
-    const char* firstName, const char* secondName)
+// What stands where the comparison stopped, at position `stop`.
+std::string comparisonVerdict(const ComparedList& first, const ComparedList& second, std::size_t stop)
 {
+    const void* a = first.stop;
+    const void* b = second.stop;
     if (a == nullptr && b == nullptr)
-        return maskedText(firstName) + " and " + maskedText(secondName) + " end together, every pair the same: equal";
+        return maskedText(first.name) + " and " + maskedText(second.name) + " end together, every pair the same: equal";
     if (a == nullptr || b == nullptr)
-        return maskedText(a == nullptr ? firstName : secondName) + " ends before "
-            + maskedText(a == nullptr ? secondName : firstName) + ": unequal";
-    return "node " + std::to_string(stop + 1) + " differs, " + std::to_string(first.value(a)) + " != "
-        + std::to_string(second.value(b)) + ": unequal";
+        return maskedText(a == nullptr ? first.name : second.name) + " ends before "
+            + maskedText(a == nullptr ? second.name : first.name) + ": unequal";
+    return "node " + std::to_string(stop + 1) + " differs, " + std::to_string(first.nodes.value(a)) + " != "
+        + std::to_string(second.nodes.value(b)) + ": unequal";
 }
 
 }  // namespace
 
-void drawComparedLists(const char* firstName, LinkedNodes first, const char* secondName, LinkedNodes second)
+void drawComparedLists(ComparedList first, ComparedList second)
 {
     if (!pictureKept("lists compared"))
         return;
-    // Where the comparison stops, as listcompare's loop finds it: the first position where the
-    // values differ or a list has ended.
+    // Where the comparison stopped, as the lesson's walk found it, the two lists in step: the
+    // position of the first pair that differs, or where a list ended.
+    const void* a = first.stop;
+    const void* b = second.stop;
     std::size_t stop = 0;
-    const void* a = first.first;
-    const void* b = second.first;
-    for (; a != nullptr && b != nullptr && first.value(a) == second.value(b); a = first.next(a), b = second.next(b))
+    for (const void* node = first.nodes.first; node != a; node = first.nodes.next(node))
         ++stop;
     std::size_t lengths[2] = {stop, stop};
-    for (const void* node = a; node != nullptr; node = first.next(node))
+    for (const void* node = a; node != nullptr; node = first.nodes.next(node))
         ++lengths[0];
-    for (const void* node = b; node != nullptr; node = second.next(node))
+    for (const void* node = b; node != nullptr; node = second.nodes.next(node))
         ++lengths[1];
     // Positions up to the longer list's NULL; the stop and both NULLs are always shown.
     std::size_t count = std::max(lengths[0], lengths[1]) + 1;
     std::vector<picture::Range> ranges = picture::shownRanges(count, {stop, lengths[0], lengths[1]});
     picture::Comparison comparison;
     comparison.stop = nowhere;
-    LinkedNodes lists[2] = {first, second};
-    Chain* rows[2] = {&comparison.first, &comparison.second};
-    for (int list = 0; list < 2; ++list)
-        fillComparedRow(*rows[list], lists[list], lengths[list], ranges);
+    fillComparedRow(comparison.first, first.nodes, lengths[0], ranges);
+    fillComparedRow(comparison.second, second.nodes, lengths[1], ranges);
     for (std::size_t end = 0, slot = 0; const picture::Range& range : ranges) {
         if (range.begin > end)
             comparison.marks.push_back(range.begin <= stop ? "==" : ""), ++slot;
@@ -588,9 +581,9 @@ void drawComparedLists(const char* firstName, LinkedNodes first, const char* sec
         }
         end = range.end;
     }
-    picture::addLabel(comparison.first, 0, firstName);
-    picture::addLabel(comparison.second, 0, secondName);
-    comparison.first.notes.push_back(comparisonVerdict(a, b, first, second, stop, firstName, secondName));
+    picture::addLabel(comparison.first, 0, first.name);
+    picture::addLabel(comparison.second, 0, second.name);
+    comparison.first.notes.push_back(comparisonVerdict(first, second, stop));
     comparison.first.caption = "lists compared";
     show([&] { return comparisonText(comparison); }, [&] { return picture::comparisonDot(comparison); });
 }

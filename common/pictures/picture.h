@@ -79,11 +79,19 @@ bool pictureWanted(When when);
 
 void drawLinkedList(const char* moment, const char* name, LinkedNodes nodes, const PointerLabel* labels,
     std::size_t labelCount, Change change);
-void drawComparedPair(const char* name, LinkedNodes nodes, PointerLabel left, PointerLabel right);
-void drawComparedLists(const char* firstName, LinkedNodes first, const char* secondName, LinkedNodes second);
-void drawLinkedQueue(const char* moment, LinkedNodes nodes, const void* rear, long long count, Change change);
+void drawComparedPair(
+    const char* name, LinkedNodes nodes, PointerLabel left, PointerLabel right, const char* verdict, bool settles);
+// One of two lists compared node by node, and the node where the comparison's walk stopped.
+struct ComparedList {
+    const char* name;
+    LinkedNodes nodes;
+    const void* stop;
+};
+void drawComparedLists(ComparedList first, ComparedList second);
+void drawLinkedQueue(
+    const char* moment, LinkedNodes nodes, const void* rear, long long count, Change change, const char* keys);
 void drawLinkedRegister(const char* moment, const char* name, LinkedRecords records, const PointerLabel* labels,
-    std::size_t labelCount, Change change);
+    std::size_t labelCount, Change change, const char* keys);
 void drawTwoLinkTree(const char* moment, const char* name, TwoLinkNodes nodes, Change change);
 void drawTwoLinkRing(const char* moment, const char* name, TwoLinkNodes nodes, const PointerLabel* labels,
     std::size_t labelCount);

@@ -1,5 +1,6 @@
 // The queue of linkqueue and the register of staffroll, both drawn as chains (lists.cpp), each
-// picture ending with the keys of its menu, which by then has scrolled out of sight.
+// picture ending with the keys of its menu as the program gives them, for by then the menu has
+// scrolled out of sight.
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -14,9 +15,6 @@ using picture::Item;
 using picture::nowhere;
 
 namespace {
-
-const char* const queueKeys = "1 Enque  2 Deque  3 Front element  4 Empty  5 Exit  6 Display  7 Queue size";
-const char* const registerKeys = "1 INSERT  2 DELETE  3 DISPLAY  4 SEARCH  5 EXIT";
 
 // A node just unlinked, as the picture shows it after the node itself is gone.
 void addUnlinked(Chain& chain, std::vector<std::string> lines)
@@ -39,6 +37,7 @@ struct QueueScene {
     const void* added = nullptr;
     bool removed = false;
     int removedValue = 0;
+    const char* keys = nullptr;
 };
 
 QueueScene queueLeftOut;
@@ -87,7 +86,7 @@ void showQueue(const QueueScene& scene)
         picture::addLabel(chain, scene.rear == nullptr ? firstItem : chain.items.size() - 2, "rear");
     else
         chain.notes.push_back("rear: not among the nodes shown");
-    chain.footer = queueKeys;
+    chain.footer = scene.keys != nullptr ? scene.keys : "";
     picture::showChain(chain);
 }
 
@@ -116,6 +115,7 @@ struct RegisterScene {
     bool removed = false;
     std::vector<std::string> removedLines;
     int removedNumber = 0;
+    const char* keys = nullptr;
 };
 
 RegisterScene registerLeftOut;
@@ -187,7 +187,7 @@ void showRegister(const RegisterScene& scene)
     for (std::size_t i = 0; i < scene.labelCount; ++i)
         if (labelItem[i] != nowhere)
             picture::addLabel(chain, labelItem[i], scene.labels[i].name);
-    chain.footer = registerKeys;
+    chain.footer = scene.keys != nullptr ? scene.keys : "";
     picture::showChain(chain);
 }
 
@@ -198,10 +198,11 @@ void showRegisterLeftOut()
 
 }  // namespace
 
-void drawLinkedQueue(const char* moment, LinkedNodes nodes, const void* rear, long long count, Change change)
+void drawLinkedQueue(
+    const char* moment, LinkedNodes nodes, const void* rear, long long count, Change change, const char* keys)
 {
     QueueScene scene{moment, nodes, rear, count, change.added, change.unlinked != nullptr,
-        change.unlinked != nullptr ? nodes.value(change.unlinked) : 0};
+        change.unlinked != nullptr ? nodes.value(change.unlinked) : 0, keys};
     if (pictureKept(moment)) {
         showQueue(scene);
         return;
@@ -211,9 +212,10 @@ void drawLinkedQueue(const char* moment, LinkedNodes nodes, const void* rear, lo
 }
 
 void drawLinkedRegister(const char* moment, const char* name, LinkedRecords records, const PointerLabel* labels,
-    std::size_t labelCount, Change change)
+    std::size_t labelCount, Change change, const char* keys)
 {
     RegisterScene scene;
+    scene.keys = keys;
     scene.caption = moment;
     scene.name = name;
     scene.records = records;
