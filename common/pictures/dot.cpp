@@ -186,7 +186,7 @@ std::string chainLinks(const Chain& chain, bool markLine)
             ++to;
         if (to >= count)
             break;
-        bool changed = chain.items[to].linkChanged || to > i + 1;
+        bool changed = picture::linkChanged(chain, to);
         std::string style = clip(i);
         if (changed)
             style += std::string(", color=") + changedColour + ", penwidth=2";

@@ -97,14 +97,6 @@ std::vector<Placement> placeInRows(const std::vector<std::size_t>& widths, const
     return placed;
 }
 
-// Whether the link into item `to` was just re-pointed: it arrives at a node just added after
-// another, or it passes the gap a node just unlinked has left.
-bool changedLink(const Chain& chain, std::size_t to)
-{
-    return chain.items[to].linkChanged || chain.items[to].kind == Item::Kind::unlinked
-        || (to > 0 && chain.items[to - 1].kind == Item::Kind::unlinked);
-}
-
 // The links from item i to the one after it, drawn from column `from` on the arrow line. A link
 // just re-pointed is drawn with '=', and runs on through the gap of an unlinked node to the node
 // beyond it; a gap at the front of the chain has no link at all.
@@ -114,7 +106,7 @@ void drawLink(Canvas& canvas, const Chain& chain, std::size_t i, std::size_t lin
     const Item& to = chain.items[i + 1];
     if (chain.items[i].kind == Item::Kind::unlinked && i == 0)
         return;
-    bool changed = changedLink(chain, i + 1);
+    bool changed = picture::linkChanged(chain, i + 1);
     char shaft = changed ? '=' : '-';
     bool throughGap = to.kind == Item::Kind::unlinked;
     canvas.put(line, from, repeatedChar(shaft, arrow - 1) + (throughGap ? shaft : '>'),
@@ -284,6 +276,55 @@ void addLabel(Chain& chain, std::size_t item, const char* name)
     label += (label.empty() ? "" : ", ") + maskedText(name);
 }
 
+void addUnlinked(Chain& chain, std::vector<std::string> lines)
+{
+    Item item;
+    item.kind = Item::Kind::unlinked;
+    item.lines = std::move(lines);
+    chain.items.push_back(std::move(item));
+}
+
+bool linkChanged(const Chain& chain, std::size_t to)
+{
+    return chain.items[to].linkChanged || chain.items[to].kind == Item::Kind::unlinked
+        || (to > 0 && chain.items[to - 1].kind == Item::Kind::unlinked);
+}
+
+ChainCount countChain(const void* first, NextNode next, const std::vector<const void*>& marks)
+{
+    ChainCount counted;
+    counted.marked.assign(marks.size(), nowhere);
+    for (const void* node = first; node != nullptr; node = next(node)) {
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            if (marks[i] == node && counted.marked[i] == nowhere)
+                counted.marked[i] = counted.count;
+        counted.last = node;
+        ++counted.count;
+        if (next(node) == first)
+            break;
+    }
+    return counted;
+}
+
+std::size_t itemOf(const Chain& chain, const void* node)
+{
+    for (std::size_t i = 0; i < chain.items.size(); ++i) {
+        const Item& item = chain.items[i];
+        if (node != nullptr ? item.kind == Item::Kind::node && item.node == node : item.kind == Item::Kind::end)
+            return i;
+    }
+    return nowhere;
+}
+
+void labelNode(Chain& chain, const char* name, const void* node, const char* notShown)
+{
+    std::size_t item = itemOf(chain, node);
+    if (item != nowhere)
+        addLabel(chain, item, name);
+    else
+        chain.notes.push_back(maskedText(name) + notShown);
+}
+
 void showChain(const Chain& chain)
 {
     show([&] { return chainText(chain); }, [&] { return chainDot(chain); });
@@ -325,53 +366,21 @@ namespace {
 Chain listChain(const char* name, LinkedNodes nodes, const PointerLabel* labels, std::size_t labelCount,
     const void* added)
 {
-    const void* head = nodes.first;
-    auto following = [&](const void* node) {
-        const void* next = nodes.next(node);
-        return next == head ? nullptr : next;
-    };
-    std::size_t count = 0;
-    const void* last = nullptr;
-    std::vector<std::size_t> marked(labelCount + 1, nowhere);  // the labels' nodes, then the one added
-    for (const void* node = head; node != nullptr; node = following(node)) {
-        for (std::size_t mark = 0; mark < labelCount; ++mark)
-            if (labels[mark].node == node && marked[mark] == nowhere)
-                marked[mark] = count;
-        if (node == added)
-            marked[labelCount] = count;
-        last = node;
-        ++count;
-    }
+    std::vector<const void*> marks;
+    for (std::size_t i = 0; i < labelCount; ++i)
+        marks.push_back(labels[i].node);
+    marks.push_back(added);
+    picture::ChainCount counted = picture::countChain(nodes.first, nodes.next, marks);
     Chain chain;
-    chain.ring = last != nullptr && nodes.next(last) == head;
+    chain.ring = counted.last != nullptr && nodes.next(counted.last) == nodes.first;
     chain.kind = chain.ring ? "ring" : "list";
-    std::vector<picture::Range> ranges = picture::shownRanges(count, marked);
-    std::vector<std::size_t> markItem(labelCount, nowhere);
-    std::size_t index = 0;
-    auto range = ranges.begin();
-    for (const void* node = head; node != nullptr && range != ranges.end(); node = following(node), ++index) {
-        if (index < range->begin)
-            continue;
-        for (std::size_t mark = 0; mark < labelCount; ++mark)
-            if (marked[mark] == index)
-                markItem[mark] = chain.items.size();
-        picture::addNode(chain, picture::valueLines(nodes.value(node)));
-        chain.items.back().added = node == added;
-        chain.items.back().linkChanged = node == added && index > 0;
-        if (index + 1 == range->end && ++range != ranges.end())
-            picture::addHidden(chain, range->begin - index - 1);
-    }
+    picture::addShownNodes(chain, nodes.first, nodes.next, picture::shownRanges(counted.count, counted.marked), added,
+        [&](const void* node) { return picture::valueLines(nodes.value(node)); }, picture::alongNext(nodes.next));
     if (!chain.ring)
         picture::addEnd(chain);
-    picture::addLabel(chain, 0, name);
-    for (std::size_t mark = 0; mark < labelCount; ++mark) {
-        if (labels[mark].node == nullptr && !chain.ring)
-            picture::addLabel(chain, chain.items.size() - 1, labels[mark].name);
-        else if (markItem[mark] != nowhere)
-            picture::addLabel(chain, markItem[mark], labels[mark].name);
-        else
-            chain.notes.push_back(maskedText(labels[mark].name) + ": not a node of this list");
-    }
+    picture::labelNode(chain, name, nodes.first, "");
+    for (std::size_t i = 0; i < labelCount; ++i)
+        picture::labelNode(chain, labels[i].name, labels[i].node, ": not a node of this list");
     return chain;
 }
 

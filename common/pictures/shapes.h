@@ -84,6 +84,7 @@ struct Item {
     std::vector<std::string> lines;  // node, unlinked: the box's text, one entry a line
     std::size_t hidden = 0;          // hidden: how many nodes this stands for
     std::string label;               // the pointer names that point here, joined
+    const void* node = nullptr;      // node: the program's node it shows
     bool linkedBack = true;          // both links: the next item's left link points here
     bool added = false;              // node: just added, marked "new"
     bool linkChanged = false;        // the link into this item from the one before was just re-pointed
@@ -103,10 +104,75 @@ struct Chain {
 void addNode(Chain& chain, std::vector<std::string> lines);
 void addHidden(Chain& chain, std::size_t count);
 void addEnd(Chain& chain);
+void addUnlinked(Chain& chain, std::vector<std::string> lines);
 void addLabel(Chain& chain, std::size_t item, const char* name);
 std::vector<std::string> valueLines(int value);
 std::string chainText(const Chain& chain);
 void showChain(const Chain& chain);
+
+// Whether the link into item `to` was just re-pointed, in text and in DOT alike: it arrives at a
+// node just added after another, or it passes the gap a node just unlinked has left.
+bool linkChanged(const Chain& chain, std::size_t to);
+
+// ---- Building a chain (lists.cpp) ----
+//
+// Every chain (a list, a ring, the register, the queue) is built in the same steps: the walk that
+// counts its nodes and finds the marked ones (countChain), the ranges of positions shown around
+// them (shownRanges), a walk along the shown nodes alone, a box for each and "... N more ..."
+// between (addShownNodes), and the labels on the boxes of the nodes they point to (labelNode).
+
+using NextNode = const void* (*)(const void* node);
+
+struct ChainCount {
+    std::size_t count = 0;
+    const void* last = nullptr;       // the last node, whose link ends the chain or closes the ring
+    std::vector<std::size_t> marked;  // the position of each mark; nowhere: not a node of the chain
+};
+// The nodes from first along next, up to NULL or back at first (a ring).
+ChainCount countChain(const void* first, NextNode next, const std::vector<const void*>& marks);
+
+// The item that shows a node, or for nullptr the NULL that ends the chain; nowhere: none shows it.
+std::size_t itemOf(const Chain& chain, const void* node);
+
+// Puts a pointer's name on the item that shows its node; where none does, a note under the
+// picture says so: "name" + notShown.
+void labelNode(Chain& chain, const char* name, const void* node, const char* notShown);
+
+// Adds the nodes of the shown ranges from first: within a range along next, from one range to
+// the next by seek(node, from, to), which gives the node at position `to` from `node` at `from`
+// (only the nodes shown are visited where the chain allows it). Each node's box has lines(node);
+// the node just added is marked "new", and the link into it re-pointed unless it is the first.
+template <typename Lines, typename Seek>
+void addShownNodes(Chain& chain, const void* first, NextNode next, const std::vector<Range>& ranges,
+    const void* added, Lines lines, Seek seek)
+{
+    const void* node = first;
+    std::size_t at = 0;
+    for (std::size_t r = 0; r < ranges.size() && node != nullptr; ++r) {
+        if (r > 0) {
+            addHidden(chain, ranges[r].begin - at);
+            node = seek(node, at - 1, ranges[r].begin);
+        }
+        for (at = ranges[r].begin; at < ranges[r].end && node != nullptr; ++at) {
+            addNode(chain, lines(node));
+            chain.items.back().node = node;
+            chain.items.back().added = node == added;
+            chain.items.back().linkChanged = node == added && at > 0;
+            if (at + 1 < ranges[r].end)
+                node = next(node);
+        }
+    }
+}
+
+// seek for a chain walked link by link.
+inline auto alongNext(NextNode next)
+{
+    return [next](const void* node, std::size_t from, std::size_t to) {
+        for (; from < to && node != nullptr; ++from)
+            node = next(node);
+        return node;
+    };
+}
 
 // Two lists compared node by node (listcompare): items slot by slot, one slot a position, and
 // under each compared pair "==" or "!=".

@@ -166,51 +166,28 @@ namespace {
 // node's box with whether the node before it is linked back from it.
 picture::Chain ringChain(const char* name, TwoLinkNodes nodes, const PointerLabel* labels, std::size_t labelCount)
 {
+    std::vector<const void*> marks;
+    for (std::size_t i = 0; i < labelCount; ++i)
+        marks.push_back(labels[i].node);
+    picture::ChainCount counted = picture::countChain(nodes.first, nodes.right, marks);
     picture::Chain chain;
     chain.kind = "ring";
     chain.bothLinks = true;
-    const void* head = nodes.first;
-    std::size_t count = 0;
-    const void* last = nullptr;
-    std::vector<std::size_t> marked(labelCount, picture::nowhere);
-    for (const void* node = head; node != nullptr && (count == 0 || node != head); node = nodes.right(node)) {
-        for (std::size_t i = 0; i < labelCount; ++i)
-            if (labels[i].node == node && marked[i] == picture::nowhere)
-                marked[i] = count;
-        last = node;
-        ++count;
-    }
-    chain.ring = last != nullptr && nodes.right(last) == head;
-    chain.ringLeftLink = chain.ring && nodes.left(head) == last;
-    std::vector<picture::Range> ranges = picture::shownRanges(count, marked);
-    std::vector<std::size_t> labelItem(labelCount, picture::nowhere);
-    const void* previous = nullptr;
-    std::size_t index = 0;
-    auto range = ranges.begin();
-    for (const void* node = head; index < count && range != ranges.end(); node = nodes.right(node), ++index) {
-        if (index < range->begin)
-            continue;
-        if (previous != nullptr)
-            chain.items.back().linkedBack = nodes.left(node) == previous;
-        for (std::size_t i = 0; i < labelCount; ++i)
-            if (marked[i] == index)
-                labelItem[i] = chain.items.size();
-        picture::addNode(chain, picture::valueLines(nodes.value(node)));
-        previous = node;
-        if (index + 1 == range->end && ++range != ranges.end()) {
-            picture::addHidden(chain, range->begin - index - 1);
-            previous = nullptr;
-        }
+    chain.ring = counted.last != nullptr && nodes.right(counted.last) == nodes.first;
+    chain.ringLeftLink = chain.ring && nodes.left(nodes.first) == counted.last;
+    picture::addShownNodes(chain, nodes.first, nodes.right, picture::shownRanges(counted.count, counted.marked),
+        nullptr, [&](const void* node) { return picture::valueLines(nodes.value(node)); },
+        picture::alongNext(nodes.right));
+    for (std::size_t i = 0; i + 1 < chain.items.size(); ++i) {
+        const picture::Item& next = chain.items[i + 1];
+        if (chain.items[i].node != nullptr && next.node != nullptr)
+            chain.items[i].linkedBack = nodes.left(next.node) == chain.items[i].node;
     }
     if (!chain.ring)
         picture::addEnd(chain);
-    picture::addLabel(chain, 0, name);
-    for (std::size_t i = 0; i < labelCount; ++i) {
-        if (labelItem[i] != picture::nowhere)
-            picture::addLabel(chain, labelItem[i], labels[i].name);
-        else
-            chain.notes.push_back(maskedText(labels[i].name) + ": not a node of this ring");
-    }
+    picture::labelNode(chain, name, nodes.first, "");
+    for (std::size_t i = 0; i < labelCount; ++i)
+        picture::labelNode(chain, labels[i].name, labels[i].node, ": not a node of this ring");
     return chain;
 }
 
