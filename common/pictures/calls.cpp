@@ -10,6 +10,7 @@
 
 #include "console/text.h"
 #include "pictures/canvas.h"
+#include "pictures/dot.h"
 #include "pictures/shapes.h"
 
 using picture::Calls;
@@ -36,6 +37,27 @@ std::string callsText(const Calls& calls)
     return canvas.text(false);
 }
 
+// ---- In DOT ----
+
+// The calls one under the other, each calling the next.
+std::string callsDot(const Calls& calls)
+{
+    std::string dot = graphStart("calls", calls.caption);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < calls.lines.size(); ++i) {
+        if (i == calls.hiddenAfter && calls.hidden > 0) {
+            names.push_back("hidden");
+            dot += "  hidden [label=" + hiddenLabel(leftOutText(calls.hidden) + " calls") + "];\n";
+        }
+        names.push_back(itemName(i));
+        dot += "  " + names.back() + " [label=<" + tableStart + "><tr><td align=\"left\">" + htmlEscaped(calls.lines[i])
+            + "</td></tr></table>>];\n";
+    }
+    for (std::size_t i = 0; i + 1 < names.size(); ++i)
+        dot += "  " + names[i] + " -> " + names[i + 1] + " [label=\" calls\"];\n";
+    return dot + "}\n";
+}
+
 // Which of `count` calls are shown: the first and the last ones (picture::listShortening), with
 // how many are left out between. Each call's text comes from callText(i).
 template <typename CallText>
@@ -57,7 +79,7 @@ Calls shortenedCalls(const char* function, std::size_t count, CallText callText)
 
 void showCalls(const Calls& calls)
 {
-    show([&] { return callsText(calls); }, [&] { return picture::callsDot(calls); });
+    show([&] { return callsText(calls); }, [&] { return callsDot(calls); });
 }
 
 std::string call(const char* function, const std::string& argument)

@@ -1,6 +1,8 @@
 // Inside the pictures: what a picture holds before it is drawn (a chain, a tree, pending calls,
-// records), which pictures of a long run are drawn, where a drawn picture goes, and the DOT
-// writer. The programs call draw.h; the command line (command_line.cpp) sets where pictures go
+// records), how a chain is built, which pictures of a long run are drawn, and where a drawn
+// picture goes. Each kind of picture is drawn in text and in DOT in one file: chain.cpp, lists.cpp,
+// queue_register.cpp, trees.cpp, calls.cpp, records.cpp, on the text surface of canvas.h and the
+// DOT pieces of dot.h. The programs call draw.h; the command line sets where pictures go
 // (output.h).
 #pragma once
 
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pictures/canvas.h"
 #include "pictures/output.h"
 #include "pictures/picture.h"
 
@@ -238,19 +241,31 @@ struct Persons {
 // What a name buffer holds, quoted: the text up to its terminating zero.
 std::string bufferText(const NameBuffer& buffer);
 
-// ---- The DOT writer (dot.cpp) ----
+// ---- The chain in DOT (chain.cpp), which treering's ring is drawn as too ----
 
 std::string chainDot(const Chain& chain);
-std::string comparisonDot(const Comparison& comparison);
-std::string treeDot(const Tree& tree);
-std::string callsDot(const Calls& calls);
-std::string personsDot(const Persons& persons);
-// An array's values by index, the elements equal to the key shaded; no values: count 0.
-std::string arrayDot(const std::string& caption, const std::string& label, const int* values, std::size_t count,
-    int key);
-// A pointer holding `held` (an address as text), and the variable it points to with its value;
-// nullptr value: the pointer is NULL.
-std::string pointerDot(const std::string& caption, const std::string& pointerLabel, const std::string& held,
-    const std::string& variableLabel, const int* value);
 
 }  // namespace picture
+
+// ---- The chain in text (chain.cpp): the pieces the compared lists are drawn with too ----
+
+struct ChainGeometry {
+    std::size_t arrow;    // columns of a link between two items
+    std::size_t margin;   // columns left of the first item, for the closing links of a ring
+    std::size_t exit;     // columns right of the last item of a ring
+};
+
+struct Placement {
+    std::size_t row;
+    std::size_t column;
+};
+
+// The text of a run of hidden nodes, " ... N more ... ".
+std::string hiddenText(std::size_t count);
+// Columns an item takes in a row.
+std::size_t itemWidth(const picture::Item& item);
+void drawBox(Canvas& canvas, std::size_t top, std::size_t column, std::size_t width, std::size_t height,
+    const std::vector<std::string>& lines, Tone tone);
+// Places of things `widths` wide that flow left to right `arrow` columns apart and wrap to a new
+// row, which begins with the link that arrives there; `exit` columns stay free after the last.
+std::vector<Placement> placeInRows(const std::vector<std::size_t>& widths, const ChainGeometry& geometry);

@@ -7,6 +7,7 @@
 
 #include "console/text.h"
 #include "pictures/canvas.h"
+#include "pictures/dot.h"
 #include "pictures/shapes.h"
 
 using picture::Tree;
@@ -142,6 +143,41 @@ std::vector<TreeLine> outline(const TwoLinkNodes& nodes, std::size_t deepest, co
     return lines;
 }
 
+// ---- In DOT ----
+
+std::string treeDot(const Tree& tree)
+{
+    std::string dot = graphStart("tree", tree.caption) + "  ordering=out;\n";
+    if (tree.lines.empty())
+        dot += "  item0 [label=\"NULL\"];\n";
+    // The node last seen at each depth is the parent of the next one a level deeper.
+    std::vector<std::size_t> parentAt;
+    for (std::size_t i = 0; i < tree.lines.size(); ++i) {
+        const TreeLine& node = tree.lines[i];
+        std::string name = itemName(i);
+        if (node.cut > 0) {
+            dot += "  " + name + " [label=" + hiddenLabel(leftOutText(node.cut)) + "];\n";
+        } else {
+            std::string colour = node.added ? std::string(" color=\"") + addedColour + "\"" : "";
+            std::string mark;
+            if (node.added)
+                mark = std::string("<tr><td border=\"0\" colspan=\"3\"><font color=\"") + addedColour
+                    + "\">new</font></td></tr>";
+            dot += "  " + name + " [label=<" + tableStart + colour + "><tr><td port=\"left\" width=\"24\"></td><td>"
+                + node.value + "</td><td port=\"right\" width=\"24\"></td></tr>" + mark + "</table>>];\n";
+        }
+        parentAt.resize(node.depth + 1);
+        parentAt[node.depth] = i;
+        if (node.depth == 0)
+            continue;
+        std::string parent = itemName(parentAt[node.depth - 1]);
+        dot += "  " + parent + (node.side == TreeLine::Side::left ? ":left:c" : ":right:c") + " -> " + name
+            + " [tailclip=false];\n";
+    }
+    dot += dotLabels({{tree.label, "item0"}});
+    return dot + "}\n";
+}
+
 }  // namespace
 
 void drawTwoLinkTree(const char* moment, const char* name, TwoLinkNodes nodes, Change change)
@@ -157,7 +193,7 @@ void drawTwoLinkTree(const char* moment, const char* name, TwoLinkNodes nodes, C
             lastTreeText = treeText(tree, false);
             return pictureSettings().color ? treeText(tree, true) : lastTreeText;
         },
-        [&] { return picture::treeDot(tree); });
+        [&] { return treeDot(tree); });
 }
 
 namespace {
