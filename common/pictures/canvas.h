@@ -1,5 +1,5 @@
 // The text surface the pictures are drawn on, and the pointer labels above them: shared by every
-// text picture (lists.cpp, trees.cpp, calls.cpp, records.cpp).
+// text picture (chain.cpp, lists.cpp, trees.cpp, calls.cpp, records.cpp).
 #pragma once
 
 #include <cstddef>

@@ -77,7 +77,7 @@ struct Range {
 std::vector<Range> shownRanges(std::size_t count, const std::vector<std::size_t>& marked,
     Shortening shortening = listShortening);
 
-// ---- Chains: lists, rings, the queue, the register (lists.cpp) ----
+// ---- Chains: lists, rings, the queue, the register (chain.cpp) ----
 
 // One place in a chain: a node's box, a run of hidden nodes, the NULL that ends a list, a node
 // just unlinked (shown below the gap it left), or nothing (one of two compared lists has ended).
@@ -117,7 +117,7 @@ void showChain(const Chain& chain);
 // node just added after another, or it passes the gap a node just unlinked has left.
 bool linkChanged(const Chain& chain, std::size_t to);
 
-// ---- Building a chain (lists.cpp) ----
+// ---- Building a chain (chain.cpp) ----
 //
 // Every chain (a list, a ring, the register, the queue) is built in the same steps: the walk that
 // counts its nodes and finds the marked ones (countChain), the ranges of positions shown around
