@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "pictures/draw.h"
-#include "pictures/picture.h"
+#include "pictures/shapes.h"
 #include "list/list.h"
 
 struct QueueNode {

@@ -64,7 +64,7 @@ void flushStandardOutput()
     std::fflush(stdout);
 }
 
-void runAtEveryExit(void (*)()) {}
+void onQuickExit(void (*)()) {}
 
 int takeNoteCount()
 {

@@ -7,10 +7,14 @@
 // 1 when both lists have the same length and the same value at every position, else 0.
 static int compareLists(const ListNode* first, const ListNode* second)
 {
-    for (; first != nullptr && second != nullptr; first = first->next, second = second->next)
-        if (first->value != second->value)
-            return 0;
-    return first == nullptr && second == nullptr ? 1 : 0;
+    const ListNode* a = first;
+    const ListNode* b = second;
+    for (; a != nullptr && b != nullptr; a = a->next, b = b->next)
+        if (a->value != b->value)
+            break;
+    // Where the walk stopped: at a pair that differs, or where a list ended.
+    drawListsCompared("first", first, "second", second, a, b);
+    return a == nullptr && b == nullptr ? 1 : 0;
 }
 
 int main()
@@ -23,7 +27,6 @@ int main()
     std::printf("Enter data into second list\n");
     buildListAtHead(second);
     drawList("second list entered", "second", second);
-    drawListsCompared("first", first, "second", second);
     if (compareLists(first, second) == 1)
         std::printf("The 2 list are equal.\n");
     else

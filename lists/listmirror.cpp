@@ -21,8 +21,13 @@ static int isPalindrome(const ListNode* first, int count)
     for (int pair = 0; pair < half; ++pair) {
         const ListNode* left = nodeAt(first, pair);
         const ListNode* right = nodeAt(first, count - (pair + 1));
-        drawPairCompared("first", first, {"left", left}, {"right", right});
-        if (left->value != right->value)
+        bool differ = left->value != right->value;
+        bool lastPair = pair + 1 == half;
+        drawPairCompared("first", first, {"left", left}, {"right", right},
+            differ ? "they differ, not a palindrome"
+                   : lastPair ? "the same, and no pair is left: a palindrome" : "the same, on to the next pair",
+            differ || lastPair);
+        if (differ)
             return 0;
     }
     return 1;

@@ -19,6 +19,9 @@ static QueueNode* front = nullptr;
 static QueueNode* rear = nullptr;
 static int count = 0;
 
+// The menu's keys in one line, under each picture of the queue: by then the menu has scrolled away.
+static const char* const menuKeys = "1 Enque  2 Deque  3 Front element  4 Empty  5 Exit  6 Display  7 Queue size";
+
 static void createQueue()
 {
     front = nullptr;
@@ -36,7 +39,7 @@ static void enqueue(int value)
         rear->next = node;
     rear = node;
     ++count;
-    drawQueue("after enqueue", front, rear, count, justAdded(node));
+    drawQueue("after enqueue", front, rear, count, justAdded(node), menuKeys);
 }
 
 static void dequeue()
@@ -51,7 +54,7 @@ static void dequeue()
     if (front == nullptr)
         rear = nullptr;
     --count;
-    drawQueue("after dequeue", front, rear, count, justUnlinked(first));
+    drawQueue("after dequeue", front, rear, count, justUnlinked(first), menuKeys);
     delete first;
 }
 

@@ -20,6 +20,10 @@ struct EmployeeRecord {
 constexpr std::size_t nameLineCapacity = 24;
 constexpr std::size_t designationLineCapacity = sizeof(EmployeeRecord::designation);
 
+// The menu's keys in one line, under each picture of the register: by then the menu has scrolled
+// away.
+static const char* const menuKeys = "1 INSERT  2 DELETE  3 DISPLAY  4 SEARCH  5 EXIT";
+
 static void printMenu()
 {
     std::printf("---------------------------------------------\n");
@@ -53,7 +57,7 @@ static EmployeeRecord* insertRecord(EmployeeRecord* head, int number, const char
     *record = EmployeeRecord{number, {}, {}, head};
     std::snprintf(record->name, sizeof record->name, "%s", name);
     std::snprintf(record->designation, sizeof record->designation, "%s", designation);
-    drawRegister("after insert", "head", record, justAdded(record));
+    drawRegister("after insert", "head", record, justAdded(record), menuKeys);
     return record;
 }
 
@@ -79,7 +83,7 @@ static EmployeeRecord* deleteRecord(EmployeeRecord* head, int number)
         std::printf("\n Node deleted:");
         printRecord(head);
         EmployeeRecord* newHead = head->next;
-        drawRegister("after delete", "newHead", newHead, justUnlinked(head));
+        drawRegister("after delete", "newHead", newHead, justUnlinked(head), menuKeys);
         std::free(head);
         return newHead;
     }
@@ -89,10 +93,10 @@ static EmployeeRecord* deleteRecord(EmployeeRecord* head, int number)
             if (current->number == number) {
                 std::printf("\n Node deleted:");
                 printRecord(current);
-                drawRegister("record to delete found", "head", head, noChange,
+                drawRegister("record to delete found", "head", head, noChange, menuKeys,
                     {{"previous", previous}, {"current", current}});
                 previous->next = current->next;
-                drawRegister("after delete", "head", head, justUnlinked(current));
+                drawRegister("after delete", "head", head, justUnlinked(current), menuKeys);
                 std::free(current);
                 return head;
             }

@@ -40,13 +40,13 @@ const std::string listringHelp = "Usage: listring [--draw[=steps]] [--step] [--c
       "  --color[=WHEN] mark what changed in colour: always, never, or auto (at a terminal,\n"
       "                 unless NO_COLOR is set); --color alone is always\n"
       "  --dot=FILE     write the same pictures into FILE as Graphviz (DOT) graphs\n"
-      "  --help         show this help and end\n"
+      "  --help         show this help and end; -h does the same\n"
       "  --version      show the version and end\n" + exitAndMore("listring");
 
 const std::string cubevalueHelp = "Usage: cubevalue [--help | --version]\n"
                                   "Passes a value to a function by value.\n\n" + readsAnswers
     + "Options:\n"
-      "  --help         show this help and end\n"
+      "  --help         show this help and end; -h does the same\n"
       "  --version      show the version and end\n" + exitAndMore("cubevalue");
 
 std::string versionOf(const std::string& program)
@@ -136,12 +136,17 @@ const OptionCase optionCases[] = {
     {"help_before_anything_else_wins", "listring", {"--help", "--bogus", "file"}, "", listringHelp, 0, ""},
     {"version", "listring", {"--version"}, "", versionOf("listring"), 0, ""},
     {"help_without_pictures", "cubevalue", {"--help"}, "", cubevalueHelp, 0, ""},
+    // -h is --help, in the programs that draw and in those that do not.
+    {"short_help", "listring", {"-h"}, oneNode, listringHelp, 0, ""},
+    {"short_help_before_anything_else_wins", "listring", {"-h", "--bogus"}, "", listringHelp, 0, ""},
+    {"short_help_without_pictures", "cubevalue", {"-h"}, "", cubevalueHelp, 0, ""},
     {"version_without_pictures", "cubevalue", {"--version"}, "", versionOf("cubevalue"), 0, ""},
     {"no_arguments_without_pictures", "cubevalue", {}, "", cubevalueDialogue, 0, ""},
     // Not understood: one line on standard error, nothing on standard output, status 64, and the
     // dialogue never starts.
     {"unknown_option", "listring", {"--frobnicate"}, oneNode, "", 64, tryHelp("listring", "unknown option '--frobnicate'")},
-    {"short_option", "listring", {"-h"}, "", "", 64, tryHelp("listring", "unknown option '-h'")},
+    {"short_option", "listring", {"-x"}, "", "", 64, tryHelp("listring", "unknown option '-x'")},
+    {"short_option_joined", "listring", {"-hx"}, "", "", 64, tryHelp("listring", "unknown option '-hx'")},
     // An option given a value it does not take says which values it takes.
     {"draw_given_a_value", "listring", {"--draw=yes"}, "", "", 64,
         "listring: --draw takes only the value 'steps', not 'yes'. Try 'listring --help'.\n"},
@@ -149,6 +154,8 @@ const OptionCase optionCases[] = {
         "listring: --color takes always, never or auto, not 'sometimes'. Try 'listring --help'.\n"},
     {"help_given_a_value", "listring", {"--help=yes"}, "", "", 64,
         "listring: --help takes no value, not 'yes'. Try 'listring --help'.\n"},
+    {"short_help_given_a_value", "listring", {"-h=yes"}, "", "", 64,
+        "listring: -h takes no value, not 'yes'. Try 'listring --help'.\n"},
     {"step_given_a_value", "listring", {"--step=2"}, "", "", 64,
         "listring: --step takes no value, not '2'. Try 'listring --help'.\n"},
     // --step without a terminal never pauses; --color=never marks in words alone.

@@ -83,6 +83,9 @@ bool fill()
     return true;
 }
 
+// Where bytes that came in key mode are shown (showKeyModeInputWith).
+void (*showKeyModeInput)(const char* bytes, std::size_t count) = showOnTerminal;
+
 // Takes `count` buffered bytes. Bytes that came in key mode are shown as the terminal would have
 // shown them, a line at a time: a line is shown whole when a read takes the first of its bytes,
 // so each answer shows after its question, as if typed there.
@@ -97,7 +100,7 @@ void consume(std::size_t count)
         std::size_t shownTo = lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - input.bytes) + 1 : input.keyModeEnd;
         // What was printed before (the question) shows first.
         flushStandardOutput();
-        showOnTerminal(input.bytes + input.shownEnd, shownTo - input.shownEnd);
+        showKeyModeInput(input.bytes + input.shownEnd, shownTo - input.shownEnd);
         input.shownEnd = shownTo;
     }
     input.start = taken;
@@ -396,6 +399,11 @@ void addInput(std::size_t count, bool cameInKeyMode)
 bool nextCameInKeyMode()
 {
     return input.start >= input.keyModeStart && input.start < input.keyModeEnd;
+}
+
+void showKeyModeInputWith(void (*show)(const char* bytes, std::size_t count))
+{
+    showKeyModeInput = show;
 }
 
 bool atLineStart()

@@ -79,6 +79,9 @@ struct InputRoom {
 };
 InputRoom inputRoom();
 void addInput(std::size_t count, bool cameInKeyMode);
+// Where those bytes are shown: on the terminal (showOnTerminal, console/terminal.h) unless a test
+// watches them itself.
+void showKeyModeInputWith(void (*show)(const char* bytes, std::size_t count));
 // Whether the next buffered byte came in key mode (false when nothing is buffered).
 bool nextCameInKeyMode();
 // Whether the last byte taken ended a line (or nothing was taken yet).

@@ -1,13 +1,15 @@
-// The terminal on standard input, as the single-key read uses it: one implementation per platform
-// (terminal_posix.cpp, terminal_windows.cpp). It hands over bytes; key.cpp makes keys of them.
+// The terminal: on standard input as the single-key read uses it, and the pause of --step, which
+// asks the terminal itself. One implementation per platform (terminal_posix.cpp,
+// terminal_windows.cpp). It hands over bytes; key.cpp makes keys of them.
 #pragma once
 
 #include <cstddef>
 
 // The terminal in key mode: key presses reach the program as they are pressed, without Enter and
 // without the terminal's own echo (Ctrl-C and Ctrl-Z still work). The terminal's settings are put
-// back by endKeyMode, and on every way out while key mode is on (exit, Ctrl-C, a kill, a hang-up)
-// and around a stop (Ctrl-Z) and continue.
+// back by endKeyMode, and on every way out while key mode is on: at exit and the quick exit of a
+// failed write as the quick clean-up (onQuickExit, program_end.cpp), at Ctrl-C, a kill or a
+// hang-up by handlers of its own, and around a stop (Ctrl-Z) and continue.
 struct KeyMode {
     bool on;                   // false: the settings could not be changed; bytes come as typed
     std::size_t pendingBytes;  // bytes the terminal held already, typed in its line mode
@@ -28,3 +30,9 @@ std::size_t endKeyMode(char* buffer, std::size_t size);
 // its echo is off, control characters as ^X where it shows them so. Never on standard output, so a
 // log of standard output is the same whether answers were typed, pasted or piped.
 void showOnTerminal(const char* bytes, std::size_t count);
+
+// The pause of --step after a picture: a prompt, then a line read from the terminal itself, never
+// from standard input, so a dialogue piped in is left whole; the prompt is erased again. False
+// when there is no terminal to wait at (standard output is none), or when q and Enter asked for no
+// more pauses.
+bool pauseForEnter();

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
 #include <poll.h>
@@ -11,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "runtime/platform.h"
 #include "runtime/program.h"
 
 namespace {
@@ -40,7 +42,8 @@ bool setSettings(const termios& settings)
     return result == 0;
 }
 
-// Puts the saved settings back when the key mode is on. Any number of calls do no harm.
+// Puts the saved settings back when the key mode is on. Any number of calls do no harm, and it is
+// safe in a signal handler.
 void restoreTerminal()
 {
     if (keyModeOn == 0)
@@ -135,7 +138,8 @@ void installHandlersOnce()
     if (handlersInstalled)
         return;
     handlersInstalled = true;
-    runAtEveryExit(restoreTerminal);
+    // The quick exit of a failed write and the program's normal end run it (program_end.cpp).
+    onQuickExit(restoreTerminal);
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
         install(signal, restoreAndRedeliver);
     install(SIGTSTP, stopWithTerminalRestored);
@@ -153,17 +157,52 @@ int echoFd()
     return fd;
 }
 
-void writeAll(int fd, const char* bytes, std::size_t count)
+// Every byte written to a terminal, or false.
+bool writeAll(int fd, const char* bytes, std::size_t count)
 {
     while (count > 0) {
         ssize_t written = ::write(fd, bytes, count);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            return;
+            return false;
         bytes += written;
         count -= static_cast<std::size_t>(written);
     }
+    return true;
+}
+
+// ---- The pause of --step ----
+
+const char pausePrompt[] = "-- Enter: go on   q, Enter: no more pauses --";
+
+// The terminal the pictures are shown on, opened at the first pause: -1 when there is none, or
+// the pictures do not go to it.
+int openPictureTerminal()
+{
+    if (!isTerminal(1))
+        return -1;
+    return ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+}
+
+// The answer up to its line end; false at the end of the terminal's input or on an error.
+bool readAnswer(int fd, char (&answer)[8])
+{
+    std::size_t length = 0;
+    for (;;) {
+        char c = 0;
+        ssize_t got = ::read(fd, &c, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        if (c == '\n' || c == '\r')
+            break;
+        if (length + 1 < sizeof answer && c != '\r' && c != ' ')
+            answer[length++] = c;
+    }
+    answer[length] = '\0';
+    return true;
 }
 
 }  // namespace
@@ -234,4 +273,23 @@ void showOnTerminal(const char* bytes, std::size_t count)
         }
     }
     writeAll(echoFd(), shown, length);
+}
+
+bool pauseForEnter()
+{
+    static int terminal = openPictureTerminal();
+    if (terminal < 0)
+        return false;
+    if (!writeAll(terminal, pausePrompt, sizeof pausePrompt - 1))
+        return false;
+    char answer[8] = {};
+    bool answered = readAnswer(terminal, answer);
+    // The prompt goes from the screen again, so the screen shows what standard output holds: where
+    // the terminal echoed the Enter, the prompt is on the line above.
+    termios settings{};
+    bool echoed = ::tcgetattr(terminal, &settings) == 0 && (settings.c_lflag & ECHO) != 0
+        && (settings.c_lflag & ICANON) != 0 && answered;
+    const char* erase = echoed ? "\033[A\r\033[K" : "\r\033[K";
+    writeAll(terminal, erase, std::strlen(erase));
+    return answered && std::strcmp(answer, "q") != 0 && std::strcmp(answer, "Q") != 0;
 }

@@ -104,6 +104,25 @@ std::size_t wholeCharacterLength(std::string_view text, std::string_view followi
     return validBytes(whole, lead.length) == lead.length ? start : text.size();
 }
 
+namespace {
+
+// The one rule of what text may reach a terminal as it is, for messages and pictures alike: the
+// length of the first character of text (not empty) when it is printable ASCII or a whole UTF-8
+// character that is no control character, else 0.
+std::size_t printableLength(std::string_view text)
+{
+    auto byte = static_cast<unsigned char>(text[0]);
+    std::size_t length = characterLength(text);
+    // U+0080 to U+009F are control characters, written C2 80 to C2 9F: as unsafe at a terminal as
+    // the ASCII ones.
+    bool control = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0;
+    if (length > 1)
+        return control ? 0 : length;
+    return byte >= 0x20 && byte < 0x7F ? 1 : 0;
+}
+
+}  // namespace
+
 ShownCharacter showCharacter(std::string_view text)
 {
     auto byte = static_cast<unsigned char>(text[0]);
@@ -117,20 +136,30 @@ ShownCharacter showCharacter(std::string_view text)
         break;
     }
     ShownCharacter shown{};
-    shown.length = 1;
-    std::size_t length = characterLength(text);
-    // U+0080 to U+009F are control characters, written C2 80 to C2 9F.
-    bool control = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0;
-    if (length > 1 && !control) {
+    std::size_t length = printableLength(text);
+    if (length > 0) {
         for (std::size_t i = 0; i < length; ++i)
             shown.text[i] = text[i];
         shown.length = length;
-    } else if (byte >= 0x20 && byte < 0x7F) {
-        shown.text[0] = static_cast<char>(byte);
     } else {
         std::snprintf(shown.text, sizeof shown.text, "\\x%02X", byte);
+        shown.length = 1;
     }
     return shown;
+}
+
+std::string maskedText(std::string_view text)
+{
+    std::string masked;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t length = printableLength(text.substr(at));
+        if (length > 0)
+            masked.append(text, at, length);
+        else
+            masked += '?';
+        at += length > 0 ? length : 1;
+    }
+    return masked;
 }
 
 QuotedText quoteText(std::string_view text)

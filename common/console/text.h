@@ -1,5 +1,6 @@
 // Text as the programs handle it: UTF-8 characters (never cut in two, reversed whole), bytes shown
-// safely in messages, and addresses written the same way on every platform.
+// safely in messages (escaped) and in pictures (masked), and addresses written the same way on
+// every platform.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +45,12 @@ QuotedText quoteText(std::string_view text);
 // many there were: for names in messages, and the reports of the tests and the checking tool,
 // which may take memory.
 std::string escapedText(std::string_view text, std::size_t limit = 2000);
+
+// Text as a picture holds it: a control character (a tab typed into a name) or a byte that does
+// not belong to a well-formed UTF-8 character becomes '?', so every character has a width at a
+// terminal and Graphviz reads the same text. Where a message escapes a byte (showCharacter), a
+// picture masks it: the boxes of a picture keep their width.
+std::string maskedText(std::string_view text);
 
 // An address as upper-case hexadecimal digits, zero-filled to the width of an address and without
 // a prefix, the same on every platform.

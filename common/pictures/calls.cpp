@@ -10,8 +10,8 @@
 
 #include "console/text.h"
 #include "pictures/canvas.h"
-#include "pictures/draw.h"
-#include "pictures/picture.h"
+#include "pictures/dot.h"
+#include "pictures/shapes.h"
 
 using picture::Calls;
 
@@ -37,6 +37,27 @@ std::string callsText(const Calls& calls)
     return canvas.text(false);
 }
 
+// ---- In DOT ----
+
+// The calls one under the other, each calling the next.
+std::string callsDot(const Calls& calls)
+{
+    std::string dot = graphStart("calls", calls.caption);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < calls.lines.size(); ++i) {
+        if (i == calls.hiddenAfter && calls.hidden > 0) {
+            names.push_back("hidden");
+            dot += "  hidden [label=" + hiddenLabel(leftOutText(calls.hidden) + " calls") + "];\n";
+        }
+        names.push_back(itemName(i));
+        dot += "  " + names.back() + " [label=<" + tableStart + "><tr><td align=\"left\">" + htmlEscaped(calls.lines[i])
+            + "</td></tr></table>>];\n";
+    }
+    for (std::size_t i = 0; i + 1 < names.size(); ++i)
+        dot += "  " + names[i] + " -> " + names[i + 1] + " [label=\" calls\"];\n";
+    return dot + "}\n";
+}
+
 // Which of `count` calls are shown: the first and the last ones (picture::listShortening), with
 // how many are left out between. Each call's text comes from callText(i).
 template <typename CallText>
@@ -58,19 +79,19 @@ Calls shortenedCalls(const char* function, std::size_t count, CallText callText)
 
 void showCalls(const Calls& calls)
 {
-    emit(textPicturesOn() ? callsText(calls) : "", dotPicturesOn() ? picture::callsDot(calls) : "");
+    show([&] { return callsText(calls); }, [&] { return callsDot(calls); });
 }
 
 std::string call(const char* function, const std::string& argument)
 {
-    return shownText(function) + "(" + argument + ")";
+    return maskedText(function) + "(" + argument + ")";
 }
 
 }  // namespace
 
 void drawPendingListCalls(const char* function, const char* parameter, LinkedNodes nodes)
 {
-    if (!drawingOn() || !pictureKept(function))
+    if (!pictureKept(function))
         return;
     // One call per node, and the last with NULL; the walk ahead of the calls goes node by node.
     // Over a ring, whose recursion would never reach NULL, the calls of one turn.
@@ -79,7 +100,7 @@ void drawPendingListCalls(const char* function, const char* parameter, LinkedNod
         ++count;
     const void* node = nodes.first;
     std::size_t at = 0;
-    std::string name = shownText(parameter);
+    std::string name = maskedText(parameter);
     showCalls(shortenedCalls(function, count, [&](std::size_t i) {
         for (; at < i; ++at)
             node = nodes.next(node);
@@ -89,30 +110,30 @@ void drawPendingListCalls(const char* function, const char* parameter, LinkedNod
 
 void drawPendingCharacterCalls(const char* function, const char* parameter, const char* text)
 {
-    if (!drawingOn() || !pictureKept(function))
+    if (!pictureKept(function))
         return;
     // One call per character, and the last with the terminating zero.
     std::vector<std::size_t> starts;
     for (std::size_t at = 0; text[at] != '\0'; at += characterLength(text + at))
         starts.push_back(at);
-    std::string name = shownText(parameter);
+    std::string name = maskedText(parameter);
     showCalls(shortenedCalls(function, starts.size() + 1, [&](std::size_t i) {
         if (i == starts.size())
             return call(function, name + " = '\\0'");
         std::string_view character(text + starts[i], characterLength(text + starts[i]));
-        return call(function, name + " = '" + shownText(character) + "'");
+        return call(function, name + " = '" + maskedText(character) + "'");
     }));
 }
 
 void drawPendingIndexCalls(const char* function, const char* parameter, const char* arrayName, const int* values,
     int size, int key)
 {
-    if (!drawingOn() || !pictureKept(function))
+    if (!pictureKept(function))
         return;
     // One call per element, and the last with the index equal to the size.
     std::size_t count = size > 0 ? static_cast<std::size_t>(size) : 0;
-    std::string name = shownText(parameter);
-    std::string array = shownText(arrayName);
+    std::string name = maskedText(parameter);
+    std::string array = maskedText(arrayName);
     showCalls(shortenedCalls(function, count + 1, [&](std::size_t i) {
         std::string held = call(function, name + " = " + std::to_string(i));
         if (i == count)
@@ -183,10 +204,10 @@ std::vector<Level> deepestBranch(const TwoLinkNodes& nodes)
 
 void drawPendingTreeCalls(const char* function, const char* parameter, TwoLinkNodes nodes)
 {
-    if (!drawingOn() || !pictureKept(function))
+    if (!pictureKept(function))
         return;
     std::vector<Level> branch = deepestBranch(nodes);
-    std::string name = shownText(parameter);
+    std::string name = maskedText(parameter);
     showCalls(shortenedCalls(function, branch.size(), [&](std::size_t i) {
         std::string held = call(function, name + " -> " + std::to_string(nodes.value(branch[i].node)));
         if (i == 0)

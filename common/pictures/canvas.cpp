@@ -2,28 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <utility>
 
-#include "console/text.h"
-
-std::string shownText(std::string_view text)
-{
-    std::string shown;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t length = characterLength(text.substr(at));
-        auto lead = static_cast<unsigned char>(text[at]);
-        auto second = length > 1 ? static_cast<unsigned char>(text[at + 1]) : 0;
-        // The C1 control characters, U+0080 to U+009F, are as unsafe at a terminal as C0 ones.
-        bool control = lead == 0xC2 && second < 0xA0;
-        bool whole = (length > 1 && !control) || (lead >= 0x20 && lead < 0x7F);
-        if (whole)
-            shown.append(text, at, length);
-        else
-            shown += '?';
-        at += whole ? length : 1;
-    }
-    return shown;
-}
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The text surface the pictures are drawn on, and the pointer labels above them: shared by every
-// text picture (lists.cpp, trees.cpp, calls.cpp, records.cpp).
+// text picture (chain.cpp, lists.cpp, trees.cpp, calls.cpp, records.cpp).
 #pragma once
 
 #include <cstddef>
@@ -11,11 +11,6 @@
 // that wraps there would put what follows on a line of its own.
 constexpr std::size_t screenWidth = 80;
 constexpr std::size_t pictureWidth = screenWidth - 1;
-
-// Text from a node or a buffer as a picture can hold it: a control character (a tab typed into a
-// name) or a byte that does not belong to a well-formed UTF-8 character becomes '?', so every
-// character has a width at a terminal and Graphviz reads the same text.
-std::string shownText(std::string_view text);
 
 // How many terminal columns a character takes: 2 for an East Asian wide or fullwidth character,
 // 0 for a combining mark, 1 for any other (columns.cpp).

@@ -2,141 +2,26 @@
 // the program's pointer names as labels above them, and what just changed marked. With --draw a
 // picture goes to standard output as plain text, in order with the dialogue; with --dot=FILE the
 // same picture goes into FILE as a Graphviz graph, captioned with the moment it shows. With neither
-// option a call does nothing and prints nothing, at the cost of one test.
+// option a call does nothing and prints nothing, at the cost of one test (pictureWanted).
 //
-// A program makes one call at the moment a picture shows, and the call says which moment: either
-// its name does (drawPairCompared, drawPendingCalls), or its first argument, the caption, does
-// ("list entered", "after enqueue"). Calls named ...Step are drawn only with --draw=steps; the
-// others at the key moments --draw shows too.
+// This header holds the calls the programs make, nothing else. A program makes one call at the
+// moment a picture shows, and the call says which moment: either its name does
+// (drawPairCompared, drawPendingCalls), or its first argument, `moment`, does ("list entered",
+// "after enqueue"), which captions the picture. Calls named ...Step are drawn only with
+// --draw=steps; the others at the key moments --draw shows too. What changed is said with
+// justAdded(node), justUnlinked(node) or noChange, and other pointers as {"name", node} labels
+// (picture.h).
 //
-// The node types stay in the programs. The calls below are thin: each hands the picture code
-// (lists.cpp, queue_register.cpp, trees.cpp, calls.cpp, records.cpp) a way to read the program's
-// nodes: a node has `value` (an int) and `next`; a register record has `number`, `name`,
-// `designation` and `next`; a tree node has `value`, `left` and `right`; a person has `age` and
-// `name`.
+// The node types stay in the programs. The calls below are thin: each hands the layer under it
+// (picture.h) a way to read the program's nodes: a node has `value` (an int) and `next`; a
+// register record has `number`, `name`, `designation` and `next`; a tree node has `value`, `left`
+// and `right`; a person has `age` and `name`.
 #pragma once
 
 #include <cstddef>
 #include <initializer_list>
 
-// Whether pictures are drawn at key moments (--draw, --draw=steps or --dot), and at every step
-// (--draw=steps).
-bool drawingOn();
-bool drawingEveryStep();
-
-// A pointer of the program, shown by its name above the node it points to. A null pointer points
-// at the NULL that ends a list.
-struct PointerLabel {
-    const char* name;
-    const void* node;
-};
-
-// What changed in a structure since the last picture of it: the node just added, or the node just
-// unlinked, still allocated, which the picture shows apart from the structure it left.
-struct Change {
-    const void* added = nullptr;
-    const void* unlinked = nullptr;
-};
-inline Change justAdded(const void* node)
-{
-    return {node, nullptr};
-}
-inline Change justUnlinked(const void* node)
-{
-    return {nullptr, node};
-}
-constexpr Change noChange{};
-
-// How the picture code reads a program's nodes: the first node, and functions that give a node's
-// fields.
-struct LinkedNodes {
-    const void* first;
-    const void* (*next)(const void* node);
-    int (*value)(const void* node);
-};
-
-struct RecordFields {
-    int number;
-    const char* name;
-    std::size_t nameCapacity;
-    const char* designation;
-    std::size_t designationCapacity;
-};
-
-struct LinkedRecords {
-    const void* first;
-    const void* (*next)(const void* record);
-    RecordFields (*fields)(const void* record);
-};
-
-// Nodes with two links: a tree (left, right), or a doubly linked ring (left: previous, right: next).
-struct TwoLinkNodes {
-    const void* first;
-    const void* (*left)(const void* node);
-    const void* (*right)(const void* node);
-    int (*value)(const void* node);
-};
-
-struct PersonFields {
-    int age;
-    const char* name;
-};
-
-// ---- The pictures, drawn by the non-template code ----
-
-// When a picture is drawn: at a key moment, which --draw, --draw=steps and --dot all show, or at
-// a step, which only --draw=steps shows.
-enum class When : unsigned char { keyMoment, everyStep };
-
-void drawLinkedList(const char* caption, When when, const char* name, LinkedNodes nodes, const PointerLabel* labels,
-    std::size_t labelCount, Change change);
-void drawComparedPair(const char* name, LinkedNodes nodes, PointerLabel left, PointerLabel right);
-void drawComparedLists(const char* firstName, LinkedNodes first, const char* secondName, LinkedNodes second);
-void drawLinkedQueue(const char* caption, LinkedNodes nodes, const void* rear, long long count, Change change);
-void drawLinkedRegister(const char* caption, const char* name, LinkedRecords records, const PointerLabel* labels,
-    std::size_t labelCount, Change change);
-void drawTwoLinkTree(const char* caption, When when, const char* name, TwoLinkNodes nodes, Change change);
-void drawTwoLinkRing(const char* caption, const char* name, TwoLinkNodes nodes, const PointerLabel* labels,
-    std::size_t labelCount);
-void drawPendingListCalls(const char* function, const char* parameter, LinkedNodes nodes);
-void drawPendingCharacterCalls(const char* function, const char* parameter, const char* text);
-void drawPendingIndexCalls(const char* function, const char* parameter, const char* arrayName, const int* values,
-    int size, int key);
-void drawPendingTreeCalls(const char* function, const char* parameter, TwoLinkNodes nodes);
-// Records, each as `recordsName` (one record) or `recordsName[i]`, and the name buffers they may
-// refer to: `buffers` holds bufferCount buffers of `capacity` bytes one after the other, named
-// `buffersName` (one buffer) or `buffersName[i]`.
-void drawPersonRecords(const char* caption, const char* recordsName, const PersonFields* records,
-    std::size_t recordCount, bool indexed, const char* buffersName, const char* buffers, std::size_t bufferCount,
-    std::size_t capacity, bool buffersIndexed);
-
-template <typename Node>
-LinkedNodes linkedNodes(const Node* first)
-{
-    return {first, [](const void* node) -> const void* { return static_cast<const Node*>(node)->next; },
-        [](const void* node) { return static_cast<const Node*>(node)->value; }};
-}
-
-template <typename Node>
-TwoLinkNodes twoLinkNodes(const Node* first)
-{
-    return {first, [](const void* node) -> const void* { return static_cast<const Node*>(node)->left; },
-        [](const void* node) -> const void* { return static_cast<const Node*>(node)->right; },
-        [](const void* node) { return static_cast<const Node*>(node)->value; }};
-}
-
-template <typename Record>
-LinkedRecords linkedRecords(const Record* first)
-{
-    return {first, [](const void* record) -> const void* { return static_cast<const Record*>(record)->next; },
-        [](const void* record) {
-            const auto* held = static_cast<const Record*>(record);
-            return RecordFields{
-                held->number, held->name, sizeof held->name, held->designation, sizeof held->designation};
-        }};
-}
-
-// ---- The calls the programs make ----
+#include "pictures/picture.h"
 
 // A singly linked list from head, with the pointer name above its first node, and the labels of
 // other pointers above the nodes they point to. A list whose last node links back to its first
@@ -145,8 +30,8 @@ LinkedRecords linkedRecords(const Record* first)
 template <typename Node>
 void drawList(const char* moment, const char* name, const Node* head, std::initializer_list<PointerLabel> labels = {})
 {
-    if (drawingOn())
-        drawLinkedList(moment, When::keyMoment, name, linkedNodes(head), labels.begin(), labels.size(), noChange);
+    if (pictureWanted(When::keyMoment))
+        drawLinkedList(moment, name, linkedNodes(head), labels.begin(), labels.size(), noChange);
 }
 
 // The same after a step of an algorithm, drawn only with --draw=steps: a node just added is
@@ -156,50 +41,56 @@ template <typename Node>
 void drawListStep(const char* moment, const char* name, const Node* head, Change change,
     std::initializer_list<PointerLabel> labels = {})
 {
-    if (drawingEveryStep())
-        drawLinkedList(moment, When::everyStep, name, linkedNodes(head), labels.begin(), labels.size(), change);
+    if (pictureWanted(When::everyStep))
+        drawLinkedList(moment, name, linkedNodes(head), labels.begin(), labels.size(), change);
 }
 
-// listmirror's moment: the list from its first node with the two positions compared, and whether
-// their values are the same. In a long run the pair that settles the answer is always drawn.
+// listmirror's moment: the list from its first node with the two positions compared, their values,
+// and the lesson's verdict on the pair under them. In a long run a pair that `settles` the answer
+// is always drawn.
 template <typename Node>
-void drawPairCompared(const char* name, const Node* first, PointerLabel left, PointerLabel right)
+void drawPairCompared(
+    const char* name, const Node* first, PointerLabel left, PointerLabel right, const char* verdict, bool settles)
 {
-    if (drawingOn())
-        drawComparedPair(name, linkedNodes(first), left, right);
+    if (pictureWanted(When::keyMoment))
+        drawComparedPair(name, linkedNodes(first), left, right, verdict, settles);
 }
 
 // listcompare's moment: both lists, one above the other with their nodes in step, each pair the
-// comparison looks at marked "==" or "!=", up to the pair where it stops.
+// comparison looked at marked "==" or "!=", up to where its walk stopped: firstStop and
+// secondStop, the nodes of the two lists it stopped at (nullptr where a list ended).
 template <typename Node>
-void drawListsCompared(const char* firstName, const Node* first, const char* secondName, const Node* second)
+void drawListsCompared(const char* firstName, const Node* first, const char* secondName, const Node* second,
+    const Node* firstStop, const Node* secondStop)
 {
-    if (drawingOn())
-        drawComparedLists(firstName, linkedNodes(first), secondName, linkedNodes(second));
+    if (pictureWanted(When::keyMoment))
+        drawComparedLists({firstName, linkedNodes(first), firstStop}, {secondName, linkedNodes(second), secondStop});
 }
 
 // A queue kept as a list from front to rear with its length, after the change given: the node
 // just enqueued marked "new" (the caption is followed by its value), or the node just dequeued,
 // still allocated, shown unlinked in front of the queue. Only the nodes shown are visited, so a
 // picture costs the same at any length. The queue's nodes must last as long as the program: the
-// last picture of a long run is drawn when the program ends.
+// last picture of a long run is drawn when the program ends. The picture ends with `keys`, the
+// keys of the menu in one line.
 template <typename Node>
-void drawQueue(const char* moment, const Node* front, const Node* rear, long long count, Change change)
+void drawQueue(const char* moment, const Node* front, const Node* rear, long long count, Change change, const char* keys)
 {
-    if (drawingOn())
-        drawLinkedQueue(moment, linkedNodes(front), rear, count, change);
+    if (pictureWanted(When::keyMoment))
+        drawLinkedQueue(moment, linkedNodes(front), rear, count, change, keys);
 }
 
 // A list of register records from head, newest first, after the change given (a record just
 // inserted, or one just unlinked and not yet freed), with the labels of other pointers. A long
 // register shows its first and last records and those around the labels and the change. Its
-// records must last as long as the program, as the queue's nodes.
+// records must last as long as the program, as the queue's nodes. The picture ends with `keys`,
+// as the queue's.
 template <typename Record>
-void drawRegister(const char* moment, const char* name, const Record* head, Change change,
+void drawRegister(const char* moment, const char* name, const Record* head, Change change, const char* keys,
     std::initializer_list<PointerLabel> labels = {})
 {
-    if (drawingOn())
-        drawLinkedRegister(moment, name, linkedRecords(head), labels.begin(), labels.size(), change);
+    if (pictureWanted(When::keyMoment))
+        drawLinkedRegister(moment, name, linkedRecords(head), labels.begin(), labels.size(), change, keys);
 }
 
 // An ordered tree from root, as an outline: each node under its parent with the link it hangs
@@ -208,16 +99,16 @@ void drawRegister(const char* moment, const char* name, const Record* head, Chan
 template <typename Node>
 void drawTree(const char* moment, const char* name, const Node* root)
 {
-    if (drawingOn())
-        drawTwoLinkTree(moment, When::keyMoment, name, twoLinkNodes(root), noChange);
+    if (pictureWanted(When::keyMoment))
+        drawTwoLinkTree(moment, name, twoLinkNodes(root), noChange);
 }
 
 // The same after a step, drawn only with --draw=steps: the node just inserted marked "new".
 template <typename Node>
 void drawTreeStep(const char* moment, const char* name, const Node* root, Change change)
 {
-    if (drawingEveryStep())
-        drawTwoLinkTree(moment, When::everyStep, name, twoLinkNodes(root), change);
+    if (pictureWanted(When::everyStep))
+        drawTwoLinkTree(moment, name, twoLinkNodes(root), change);
 }
 
 // A circular doubly linked list from head (right: next, left: previous): both links between
@@ -227,7 +118,7 @@ template <typename Node>
 void drawDoubleRing(
     const char* moment, const char* name, const Node* head, std::initializer_list<PointerLabel> labels = {})
 {
-    if (drawingOn())
+    if (pictureWanted(When::keyMoment))
         drawTwoLinkRing(moment, name, twoLinkNodes(head), labels.begin(), labels.size());
 }
 
@@ -240,7 +131,7 @@ template <typename Node>
     requires requires(const Node* node) { node->next; }
 void drawPendingCalls(const char* function, const char* parameter, const Node* first)
 {
-    if (drawingOn())
+    if (pictureWanted(When::keyMoment))
         drawPendingListCalls(function, parameter, linkedNodes(first));
 }
 
@@ -248,20 +139,20 @@ template <typename Node>
     requires requires(const Node* node) { node->left; }
 void drawPendingCalls(const char* function, const char* parameter, const Node* root)
 {
-    if (drawingOn())
+    if (pictureWanted(When::keyMoment))
         drawPendingTreeCalls(function, parameter, twoLinkNodes(root));
 }
 
 inline void drawPendingCalls(const char* function, const char* parameter, const char* line)
 {
-    if (drawingOn())
+    if (pictureWanted(When::keyMoment))
         drawPendingCharacterCalls(function, parameter, line);
 }
 
 inline void drawPendingCalls(const char* function, const char* parameter, const char* arrayName, const int* values,
     int size, int key)
 {
-    if (drawingOn())
+    if (pictureWanted(When::keyMoment))
         drawPendingIndexCalls(function, parameter, arrayName, values, size, key);
 }
 
@@ -272,7 +163,7 @@ template <typename Person, std::size_t Capacity>
 void drawPersons(const char* moment, const char* recordName, const Person& record, const char* bufferName,
     const char (&buffer)[Capacity])
 {
-    if (!drawingOn())
+    if (!pictureWanted(When::keyMoment))
         return;
     PersonFields fields{record.age, record.name};
     drawPersonRecords(moment, recordName, &fields, 1, false, bufferName, buffer, 1, Capacity, false);
@@ -283,7 +174,7 @@ template <typename Person, std::size_t Records, std::size_t Capacity>
 void drawPersons(const char* moment, const char* recordsName, const Person (&records)[Records], const char* bufferName,
     const char (&buffer)[Capacity])
 {
-    if (!drawingOn())
+    if (!pictureWanted(When::keyMoment))
         return;
     PersonFields fields[Records];
     for (std::size_t i = 0; i < Records; ++i)
@@ -296,7 +187,7 @@ template <typename Person, std::size_t Records, std::size_t Buffers, std::size_t
 void drawPersons(const char* moment, const char* recordsName, const Person (&records)[Records],
     const char* buffersName, const char (&buffers)[Buffers][Capacity])
 {
-    if (!drawingOn())
+    if (!pictureWanted(When::keyMoment))
         return;
     PersonFields fields[Records];
     for (std::size_t i = 0; i < Records; ++i)
@@ -305,7 +196,15 @@ void drawPersons(const char* moment, const char* recordsName, const Person (&rec
 }
 
 // The values of an array, by index, with the elements equal to key marked.
-void drawArray(const char* moment, const char* name, const int* values, int size, int key);
+inline void drawArray(const char* moment, const char* name, const int* values, int size, int key)
+{
+    if (pictureWanted(When::keyMoment))
+        drawIntArray(moment, name, values, size, key);
+}
 
 // A pointer to an int: the address it holds, and the variable at that address with its value.
-void drawPointer(const char* moment, const char* pointerName, const int* pointer, const char* variableName);
+inline void drawPointer(const char* moment, const char* pointerName, const int* pointer, const char* variableName)
+{
+    if (pictureWanted(When::keyMoment))
+        drawIntPointer(moment, pointerName, pointer, variableName);
+}

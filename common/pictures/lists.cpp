@@ -1,321 +1,19 @@
-// Lists and chains: boxes in a row joined by arrows, wrapped to the screen's width, with NULL at
-// the end of a list or the closing links of a ring, and what just changed marked. The queue, the
-// register and treering's ring are drawn as chains too (queue_register.cpp, trees.cpp).
+// The lists' own pictures: a list or a ring from its first node (drawList, drawListStep),
+// listmirror's compared pair, and listcompare's two lists side by side, in text and in DOT.
 #include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "console/text.h"
 #include "pictures/canvas.h"
-#include "pictures/draw.h"
-#include "pictures/picture.h"
+#include "pictures/dot.h"
+#include "pictures/shapes.h"
 
 using picture::Chain;
+using picture::Comparison;
 using picture::Item;
 using picture::nowhere;
-
-namespace {
-
-std::string hiddenText(std::size_t count)
-{
-    return " ... " + std::to_string(count) + " more ... ";
-}
-
-std::size_t itemWidth(const Item& item)
-{
-    switch (item.kind) {
-    case Item::Kind::node:
-    case Item::Kind::unlinked: {
-        std::size_t widest = 0;
-        for (const auto& line : item.lines)
-            widest = std::max(widest, widthOf(line));
-        return widest + 4;
-    }
-    case Item::Kind::hidden:
-        return hiddenText(item.hidden).size();
-    case Item::Kind::none:
-        return 0;
-    case Item::Kind::end:
-        break;
-    }
-    return 5;  // " NULL"
-}
-
-// Lines a box takes, borders included; a doubly linked node has a second line for the left link.
-std::size_t boxHeight(const Chain& chain, const Item& item)
-{
-    std::size_t content = std::max<std::size_t>(item.lines.size(), chain.bothLinks ? 2 : 1);
-    return content + 2;
-}
-
-void drawBox(Canvas& canvas, std::size_t top, std::size_t column, std::size_t width, std::size_t height,
-    const std::vector<std::string>& lines, Tone tone)
-{
-    std::string border = "+" + repeatedChar('-', width - 2) + "+";
-    canvas.put(top, column, border, tone);
-    for (std::size_t line = 1; line + 1 < height; ++line) {
-        std::string text = line - 1 < lines.size() ? lines[line - 1] : "";
-        canvas.put(top + line, column, "| " + text + spaces(width - 4 - widthOf(text)) + " |", tone);
-    }
-    canvas.put(top + height - 1, column, border, tone);
-}
-
-struct ChainGeometry {
-    std::size_t arrow;    // columns of a link between two items
-    std::size_t margin;   // columns left of the first item, for the closing links of a ring
-    std::size_t exit;     // columns right of the last item of a ring
-};
-
-ChainGeometry geometryOf(const Chain& chain)
-{
-    if (chain.bothLinks)
-        return {4, chain.ring ? std::size_t{4} : 0, 5};
-    return {2, chain.ring ? std::size_t{3} : 0, 3};
-}
-
-struct Placement {
-    std::size_t row;
-    std::size_t column;
-};
-
-// Places of things `widths` wide that flow left to right `arrow` columns apart and wrap to a new
-// row, which begins with the link that arrives there; `exit` columns stay free after the last.
-std::vector<Placement> placeInRows(const std::vector<std::size_t>& widths, const ChainGeometry& geometry)
-{
-    std::vector<Placement> placed;
-    std::size_t row = 0;
-    std::size_t column = geometry.margin;
-    for (std::size_t i = 0; i < widths.size(); ++i) {
-        std::size_t after = i + 1 == widths.size() ? geometry.exit : geometry.arrow;
-        if (i > 0 && column + widths[i] + after > pictureWidth) {
-            ++row;
-            column = geometry.margin + geometry.arrow;
-        }
-        placed.push_back({row, column});
-        column += widths[i] + geometry.arrow;
-    }
-    return placed;
-}
-
-// Whether the link into item `to` was just re-pointed: it arrives at a node just added after
-// another, or it passes the gap a node just unlinked has left.
-bool changedLink(const Chain& chain, std::size_t to)
-{
-    return chain.items[to].linkChanged || chain.items[to].kind == Item::Kind::unlinked
-        || (to > 0 && chain.items[to - 1].kind == Item::Kind::unlinked);
-}
-
-// The links from item i to the one after it, drawn from column `from` on the arrow line. A link
-// just re-pointed is drawn with '=', and runs on through the gap of an unlinked node to the node
-// beyond it; a gap at the front of the chain has no link at all.
-void drawLink(Canvas& canvas, const Chain& chain, std::size_t i, std::size_t line, std::size_t from,
-    std::size_t arrow)
-{
-    const Item& to = chain.items[i + 1];
-    if (chain.items[i].kind == Item::Kind::unlinked && i == 0)
-        return;
-    bool changed = changedLink(chain, i + 1);
-    char shaft = changed ? '=' : '-';
-    bool throughGap = to.kind == Item::Kind::unlinked;
-    canvas.put(line, from, repeatedChar(shaft, arrow - 1) + (throughGap ? shaft : '>'),
-        changed ? Tone::changed : Tone::plain);
-    if (chain.bothLinks && chain.items[i].linkedBack && to.kind != Item::Kind::end)
-        canvas.put(line + 1, from, "<" + repeatedChar('-', arrow - 1));
-}
-
-// The closing links of a ring: from the last node out to the right, under the rows, and up the
-// left margin into the first node. Both links: the right link outside, the left one inside it.
-// Returns the line below them.
-std::size_t drawClosingLinks(Canvas& canvas, const Chain& chain, const ChainGeometry& geometry, std::size_t end,
-    std::size_t firstArrowLine, std::size_t lastArrowLine, std::size_t line)
-{
-    bool left = chain.bothLinks && chain.ringLeftLink;
-    std::size_t outerRight = end + geometry.exit - 1;
-    std::size_t outerLine = line + (left ? 1 : 0);
-    canvas.put(firstArrowLine, 0, "+" + repeatedChar('-', geometry.margin - 2) + ">");
-    canvas.vertical(0, firstArrowLine + 1, outerLine, '|');
-    canvas.put(lastArrowLine, end, repeatedChar('-', outerRight - end) + "+");
-    canvas.vertical(outerRight, lastArrowLine + 1, outerLine, '|');
-    canvas.put(outerLine, 0, "+" + repeatedChar('-', outerRight - 1) + "+");
-    if (left) {
-        std::size_t innerRight = outerRight - 1;
-        canvas.put(firstArrowLine + 1, 1, "+" + repeatedChar('-', geometry.margin - 2));
-        canvas.vertical(1, firstArrowLine + 2, line, '|');
-        canvas.put(lastArrowLine + 1, end, "<" + repeatedChar('-', innerRight - end - 1) + "+");
-        canvas.vertical(innerRight, lastArrowLine + 2, line, '|');
-        canvas.put(line, 1, "+" + repeatedChar('-', innerRight - 2) + "+");
-    }
-    return outerLine + 1;
-}
-
-// What goes under a row of boxes: "new" under a node just added, and each node just unlinked,
-// with "unlinked" under it, below the gap it left. Returns the line below them.
-std::size_t drawUnderRow(Canvas& canvas, const Chain& chain, const std::vector<Placement>& placed, std::size_t first,
-    std::size_t last, std::size_t line)
-{
-    bool anyAdded = false;
-    std::size_t unlinkedHeight = 0;
-    for (std::size_t k = first; k < last; ++k) {
-        const Item& item = chain.items[k];
-        if (item.added) {
-            canvas.put(line, placed[k].column + 1, "new", Tone::added);
-            anyAdded = true;
-        }
-        if (item.kind == Item::Kind::unlinked)
-            unlinkedHeight = std::max(unlinkedHeight, boxHeight(chain, item));
-    }
-    line += anyAdded ? 1 : 0;
-    for (std::size_t k = first; k < last && unlinkedHeight > 0; ++k) {
-        const Item& item = chain.items[k];
-        if (item.kind != Item::Kind::unlinked)
-            continue;
-        std::size_t height = boxHeight(chain, item);
-        drawBox(canvas, line, placed[k].column, itemWidth(item), height, item.lines, Tone::removed);
-        canvas.put(line + height, placed[k].column, "unlinked", Tone::removed);
-    }
-    line += unlinkedHeight > 0 ? unlinkedHeight + 1 : 0;
-    canvas.reach(line);
-    return line;
-}
-
-// The items of one row: their boxes, texts and links, the link that arrives at the row, and what
-// goes under it. Returns the line below the row; arrowLine is set to the row's line of links.
-std::size_t drawRow(Canvas& canvas, const Chain& chain, const std::vector<Placement>& placed, std::size_t first,
-    std::size_t last, std::size_t line, std::size_t& arrowLine)
-{
-    const ChainGeometry geometry = geometryOf(chain);
-    std::vector<Label> labels;
-    bool hasBox = false;
-    std::size_t height = chain.bothLinks ? 2 : 1;
-    for (std::size_t k = first; k < last; ++k) {
-        const Item& item = chain.items[k];
-        if (!item.label.empty())
-            labels.push_back(labelAt(item.label, placed[k].column));
-        if (item.kind == Item::Kind::node) {
-            hasBox = true;
-            height = std::max(height, boxHeight(chain, item));
-        }
-    }
-    line = drawLabels(canvas, line, labels);
-    arrowLine = line + (hasBox ? 1 : 0);
-    for (std::size_t k = first; k < last; ++k) {
-        const Item& item = chain.items[k];
-        std::size_t width = itemWidth(item);
-        if (item.kind == Item::Kind::node)
-            drawBox(canvas, line, placed[k].column, width, boxHeight(chain, item), item.lines,
-                item.added ? Tone::added : Tone::plain);
-        else if (item.kind == Item::Kind::unlinked && k > 0)
-            canvas.put(arrowLine, placed[k].column, repeatedChar('=', width), Tone::changed);
-        else if (item.kind == Item::Kind::hidden)
-            canvas.put(arrowLine, placed[k].column, hiddenText(item.hidden));
-        else if (item.kind == Item::Kind::end)
-            canvas.put(arrowLine, placed[k].column, " NULL");
-        if (k + 1 < placed.size())
-            drawLink(canvas, chain, k, arrowLine, placed[k].column + width, geometry.arrow);
-    }
-    if (first > 0)
-        drawLink(canvas, chain, first - 1, arrowLine, geometry.margin, geometry.arrow);
-    line += height;
-    canvas.reach(line);
-    return drawUnderRow(canvas, chain, placed, first, last, line);
-}
-
-}  // namespace
-
-namespace picture {
-
-std::string chainText(const Chain& chain)
-{
-    Canvas canvas;
-    const ChainGeometry geometry = geometryOf(chain);
-    std::vector<std::size_t> widths;
-    for (const Item& item : chain.items)
-        widths.push_back(itemWidth(item));
-    std::vector<Placement> placed = placeInRows(widths, geometry);
-    std::size_t line = 0;
-    std::size_t firstArrowLine = 0;
-    std::size_t lastArrowLine = 0;
-    for (std::size_t first = 0; first < placed.size();) {
-        std::size_t last = first;
-        while (last < placed.size() && placed[last].row == placed[first].row)
-            ++last;
-        line = drawRow(canvas, chain, placed, first, last, line, lastArrowLine);
-        if (first == 0)
-            firstArrowLine = lastArrowLine;
-        first = last;
-    }
-    if (chain.ring && !placed.empty())
-        line = drawClosingLinks(canvas, chain, geometry, placed.back().column + widths.back(), firstArrowLine,
-            lastArrowLine, line);
-    for (const auto& note : chain.notes)
-        canvas.put(line++, 0, note);
-    if (chain.bothLinks)
-        canvas.put(line++, 0, "--> right (next)    <-- left (previous)");
-    if (!chain.footer.empty())
-        canvas.put(line, 0, chain.footer);
-    return canvas.text(pictureSettings().color);
-}
-
-void addNode(Chain& chain, std::vector<std::string> lines)
-{
-    Item item;
-    item.lines = std::move(lines);
-    chain.items.push_back(std::move(item));
-}
-
-void addHidden(Chain& chain, std::size_t count)
-{
-    Item item;
-    item.kind = Item::Kind::hidden;
-    item.hidden = count;
-    chain.items.push_back(item);
-}
-
-void addEnd(Chain& chain)
-{
-    Item item;
-    item.kind = Item::Kind::end;
-    chain.items.push_back(item);
-}
-
-void addLabel(Chain& chain, std::size_t item, const char* name)
-{
-    std::string& label = chain.items[item].label;
-    label += (label.empty() ? "" : ", ") + shownText(name);
-}
-
-void showChain(const Chain& chain)
-{
-    emit(textPicturesOn() ? chainText(chain) : "", dotPicturesOn() ? chainDot(chain) : "");
-}
-
-std::vector<std::string> valueLines(int value)
-{
-    return {std::to_string(value)};
-}
-
-std::vector<Range> shownRanges(std::size_t count, const std::vector<std::size_t>& marked, Shortening shortening)
-{
-    if (count <= shortening.first + shortening.last + shortening.minHidden)
-        return {{0, count}};
-    std::vector<Range> wanted{{0, shortening.first}, {count - shortening.last, count}};
-    for (std::size_t at : marked)
-        if (at < count)
-            wanted.push_back({at == 0 ? 0 : at - 1, std::min(count, at + 2)});
-    std::sort(wanted.begin(), wanted.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
-    // Runs that overlap, touch, or would leave too few nodes between them to be worth hiding,
-    // are merged.
-    std::vector<Range> ranges;
-    for (const Range& range : wanted) {
-        if (!ranges.empty() && range.begin <= ranges.back().end + shortening.minHidden)
-            ranges.back().end = std::max(ranges.back().end, range.end);
-        else
-            ranges.push_back(range);
-    }
-    return ranges;
-}
-
-}  // namespace picture
 
 namespace {
 
@@ -325,91 +23,51 @@ namespace {
 Chain listChain(const char* name, LinkedNodes nodes, const PointerLabel* labels, std::size_t labelCount,
     const void* added)
 {
-    const void* head = nodes.first;
-    auto following = [&](const void* node) {
-        const void* next = nodes.next(node);
-        return next == head ? nullptr : next;
-    };
-    std::size_t count = 0;
-    const void* last = nullptr;
-    std::vector<std::size_t> marked(labelCount + 1, nowhere);  // the labels' nodes, then the one added
-    for (const void* node = head; node != nullptr; node = following(node)) {
-        for (std::size_t mark = 0; mark < labelCount; ++mark)
-            if (labels[mark].node == node && marked[mark] == nowhere)
-                marked[mark] = count;
-        if (node == added)
-            marked[labelCount] = count;
-        last = node;
-        ++count;
-    }
+    std::vector<const void*> marks;
+    for (std::size_t i = 0; i < labelCount; ++i)
+        marks.push_back(labels[i].node);
+    marks.push_back(added);
+    picture::ChainCount counted = picture::countChain(nodes.first, nodes.next, marks);
     Chain chain;
-    chain.ring = last != nullptr && nodes.next(last) == head;
+    chain.ring = counted.last != nullptr && nodes.next(counted.last) == nodes.first;
     chain.kind = chain.ring ? "ring" : "list";
-    std::vector<picture::Range> ranges = picture::shownRanges(count, marked);
-    std::vector<std::size_t> markItem(labelCount, nowhere);
-    std::size_t index = 0;
-    auto range = ranges.begin();
-    for (const void* node = head; node != nullptr && range != ranges.end(); node = following(node), ++index) {
-        if (index < range->begin)
-            continue;
-        for (std::size_t mark = 0; mark < labelCount; ++mark)
-            if (marked[mark] == index)
-                markItem[mark] = chain.items.size();
-        picture::addNode(chain, picture::valueLines(nodes.value(node)));
-        chain.items.back().added = node == added;
-        chain.items.back().linkChanged = node == added && index > 0;
-        if (index + 1 == range->end && ++range != ranges.end())
-            picture::addHidden(chain, range->begin - index - 1);
-    }
+    picture::addShownNodes(chain, nodes.first, nodes.next, picture::shownRanges(counted.count, counted.marked), added,
+        [&](const void* node) { return picture::valueLines(nodes.value(node)); }, picture::alongNext(nodes.next));
     if (!chain.ring)
         picture::addEnd(chain);
-    picture::addLabel(chain, 0, name);
-    for (std::size_t mark = 0; mark < labelCount; ++mark) {
-        if (labels[mark].node == nullptr && !chain.ring)
-            picture::addLabel(chain, chain.items.size() - 1, labels[mark].name);
-        else if (markItem[mark] != nowhere)
-            picture::addLabel(chain, markItem[mark], labels[mark].name);
-        else
-            chain.notes.push_back(shownText(labels[mark].name) + ": not a node of this list");
-    }
+    picture::labelNode(chain, name, nodes.first, "");
+    for (std::size_t i = 0; i < labelCount; ++i)
+        picture::labelNode(chain, labels[i].name, labels[i].node, ": not a node of this list");
     return chain;
 }
 
 }  // namespace
 
-void drawLinkedList(const char* caption, When when, const char* name, LinkedNodes nodes, const PointerLabel* labels,
+void drawLinkedList(const char* moment, const char* name, LinkedNodes nodes, const PointerLabel* labels,
     std::size_t labelCount, Change change)
 {
-    if (!momentWanted(when) || !pictureKept(caption))
+    if (!pictureKept(moment))
         return;
     Chain chain = listChain(name, nodes, labels, labelCount, change.added);
-    chain.caption = caption;
+    chain.caption = moment;
     if (change.added != nullptr)
         chain.caption += " " + std::to_string(nodes.value(change.added));
     picture::showChain(chain);
 }
 
-void drawComparedPair(const char* name, LinkedNodes nodes, PointerLabel left, PointerLabel right)
+void drawComparedPair(
+    const char* name, LinkedNodes nodes, PointerLabel left, PointerLabel right, const char* verdict, bool settles)
 {
-    if (!drawingOn())
+    if (!pictureKept("left and right compared", settles))
         return;
     int leftValue = nodes.value(left.node);
     int rightValue = nodes.value(right.node);
-    // The pair that settles the answer is always drawn: one that differs, or the last, whose two
-    // nodes meet in the middle.
-    const void* afterLeft = nodes.next(left.node);
-    bool last = afterLeft == right.node || (afterLeft != nullptr && nodes.next(afterLeft) == right.node);
-    bool differ = leftValue != rightValue;
-    if (!pictureKept("left and right compared", differ || last))
-        return;
     PointerLabel labels[] = {left, right};
     Chain chain = listChain(name, nodes, labels, 2, nullptr);
     std::string pair = std::to_string(leftValue) + " and " + std::to_string(rightValue);
     chain.caption = "left and right compared: " + pair;
-    std::string names = shownText(left.name) + " and " + shownText(right.name);
-    chain.notes.push_back(names + " hold " + pair + ": "
-        + (differ ? "they differ, not a palindrome"
-                  : last ? "the same, and no pair is left: a palindrome" : "the same, on to the next pair"));
+    std::string names = maskedText(left.name) + " and " + maskedText(right.name);
+    chain.notes.push_back(names + " hold " + pair + ": " + verdict);
     picture::showChain(chain);
 }
 
@@ -497,6 +155,50 @@ std::string comparisonText(const picture::Comparison& comparison)
     return canvas.text(pictureSettings().color);
 }
 
+// The two lists as two rows, the first list's name above it and the second's below it, each pair
+// compared joined by a dashed line marked "==" or "!=".
+std::string comparisonDot(const Comparison& comparison)
+{
+    std::string dot = graphStart("lists", comparison.first.caption, comparison.first.notes);
+    const char* prefixes[2] = {"first", "second"};
+    const Chain* rows[2] = {&comparison.first, &comparison.second};
+    for (int r = 0; r < 2; ++r) {
+        std::string rank;
+        const Chain& chain = *rows[r];
+        for (std::size_t i = 0; i < chain.items.size(); ++i) {
+            const Item& item = chain.items[i];
+            if (item.kind == Item::Kind::none)
+                continue;
+            std::string name = itemName(i, prefixes[r]);
+            rank += " " + name + ";";
+            std::string label = item.kind == Item::Kind::node ? boxLabel(item.lines, false, false)
+                : item.kind == Item::Kind::hidden ? hiddenLabel(leftOutText(item.hidden))
+                                                  : "\"NULL\"";
+            dot += "  " + name + " [label=" + label + "];\n";
+            bool linked = i + 1 < chain.items.size() && chain.items[i + 1].kind != Item::Kind::none;
+            if (linked && item.kind != Item::Kind::end)
+                dot += "  " + name + (item.kind == Item::Kind::node ? ":next:c" : "") + " -> "
+                    + itemName(i + 1, prefixes[r]) + (chain.items[i + 1].kind == Item::Kind::node ? ":value:w" : ":w")
+                    + " [tailclip=" + (item.kind == Item::Kind::node ? "false" : "true")
+                    + "];\n";
+        }
+        dot += "  { rank=same;" + rank + " }\n";
+    }
+    for (std::size_t i = 0; i < comparison.marks.size(); ++i) {
+        if (comparison.first.items[i].kind == Item::Kind::none || comparison.second.items[i].kind == Item::Kind::none)
+            continue;
+        std::string look = comparison.marks[i].empty() ? "style=invis"
+                                                       : "style=dashed, label=\" " + comparison.marks[i] + "\"";
+        if (i == comparison.stop)
+            look += std::string(", color=") + changedColour + ", fontcolor=" + changedColour;
+        dot += "  " + itemName(i, "first") + " -> " + itemName(i, "second") + " [dir=none, weight=10, " + look + "];\n";
+    }
+    dot += dotLabels({{comparison.first.items[0].label, "first0"}});
+    dot += "  label1 [label=\"" + dotQuoted(comparison.second.items[0].label) + "\"];\n";
+    dot += "  second0:s -> label1 [dir=back];\n";
+    return dot + "}\n";
+}
+
 }  // namespace
 
 namespace {
@@ -539,46 +241,45 @@ void fillComparedRow(Chain& row, LinkedNodes nodes, std::size_t length, const st
     }
 }
 
-// What the comparison found, from where the two walks stopped.
-std::string comparisonVerdict(const void* a, const void* b, LinkedNodes first, LinkedNodes second, std::size_t stop,
-    const char* firstName, const char* secondName)
+// What stands where the comparison stopped, at position `stop`.
+std::string comparisonVerdict(const ComparedList& first, const ComparedList& second, std::size_t stop)
 {
+    const void* a = first.stop;
+    const void* b = second.stop;
     if (a == nullptr && b == nullptr)
-        return shownText(firstName) + " and " + shownText(secondName) + " end together, every pair the same: equal";
+        return maskedText(first.name) + " and " + maskedText(second.name) + " end together, every pair the same: equal";
     if (a == nullptr || b == nullptr)
-        return shownText(a == nullptr ? firstName : secondName) + " ends before "
-            + shownText(a == nullptr ? secondName : firstName) + ": unequal";
-    return "node " + std::to_string(stop + 1) + " differs, " + std::to_string(first.value(a)) + " != "
-        + std::to_string(second.value(b)) + ": unequal";
+        return maskedText(a == nullptr ? first.name : second.name) + " ends before "
+            + maskedText(a == nullptr ? second.name : first.name) + ": unequal";
+    return "node " + std::to_string(stop + 1) + " differs, " + std::to_string(first.nodes.value(a)) + " != "
+        + std::to_string(second.nodes.value(b)) + ": unequal";
 }
 
 }  // namespace
 
-void drawComparedLists(const char* firstName, LinkedNodes first, const char* secondName, LinkedNodes second)
+void drawComparedLists(ComparedList first, ComparedList second)
 {
-    if (!drawingOn() || !pictureKept("lists compared"))
+    if (!pictureKept("lists compared"))
         return;
-    // Where the comparison stops, as listcompare's loop finds it: the first position where the
-    // values differ or a list has ended.
+    // Where the comparison stopped, as the lesson's walk found it, the two lists in step: the
+    // position of the first pair that differs, or where a list ended.
+    const void* a = first.stop;
+    const void* b = second.stop;
     std::size_t stop = 0;
-    const void* a = first.first;
-    const void* b = second.first;
-    for (; a != nullptr && b != nullptr && first.value(a) == second.value(b); a = first.next(a), b = second.next(b))
+    for (const void* node = first.nodes.first; node != a; node = first.nodes.next(node))
         ++stop;
     std::size_t lengths[2] = {stop, stop};
-    for (const void* node = a; node != nullptr; node = first.next(node))
+    for (const void* node = a; node != nullptr; node = first.nodes.next(node))
         ++lengths[0];
-    for (const void* node = b; node != nullptr; node = second.next(node))
+    for (const void* node = b; node != nullptr; node = second.nodes.next(node))
         ++lengths[1];
     // Positions up to the longer list's NULL; the stop and both NULLs are always shown.
     std::size_t count = std::max(lengths[0], lengths[1]) + 1;
     std::vector<picture::Range> ranges = picture::shownRanges(count, {stop, lengths[0], lengths[1]});
     picture::Comparison comparison;
     comparison.stop = nowhere;
-    LinkedNodes lists[2] = {first, second};
-    Chain* rows[2] = {&comparison.first, &comparison.second};
-    for (int list = 0; list < 2; ++list)
-        fillComparedRow(*rows[list], lists[list], lengths[list], ranges);
+    fillComparedRow(comparison.first, first.nodes, lengths[0], ranges);
+    fillComparedRow(comparison.second, second.nodes, lengths[1], ranges);
     for (std::size_t end = 0, slot = 0; const picture::Range& range : ranges) {
         if (range.begin > end)
             comparison.marks.push_back(range.begin <= stop ? "==" : ""), ++slot;
@@ -590,9 +291,9 @@ void drawComparedLists(const char* firstName, LinkedNodes first, const char* sec
         }
         end = range.end;
     }
-    picture::addLabel(comparison.first, 0, firstName);
-    picture::addLabel(comparison.second, 0, secondName);
-    comparison.first.notes.push_back(comparisonVerdict(a, b, first, second, stop, firstName, secondName));
+    picture::addLabel(comparison.first, 0, first.name);
+    picture::addLabel(comparison.second, 0, second.name);
+    comparison.first.notes.push_back(comparisonVerdict(first, second, stop));
     comparison.first.caption = "lists compared";
-    emit(textPicturesOn() ? comparisonText(comparison) : "", dotPicturesOn() ? picture::comparisonDot(comparison) : "");
+    show([&] { return comparisonText(comparison); }, [&] { return comparisonDot(comparison); });
 }

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
-#include "pictures/draw.h"
-#include "pictures/picture.h"
+#include "console/terminal.h"
+#include "pictures/shapes.h"
+#include "pictures/shapes.h"
 #include "runtime/program.h"
 
 namespace {
@@ -20,9 +20,9 @@ std::FILE* dotFile = nullptr;
 int graphsWritten = 0;
 bool pausing = true;  // until there is no terminal to pause at, or q was answered
 
-// How many pictures of each moment a run has come to, by the caption that names the moment.
+// How many pictures of each moment a run has come to, by the name of the moment.
 struct MomentCount {
-    const char* caption;
+    const char* moment;
     unsigned long long pictures;
 };
 std::vector<MomentCount> momentCounts;
@@ -33,29 +33,18 @@ const char* const longRunNote =
     "(A long run: after 100 pictures of one moment only every 10th is drawn, after\n"
     "1000 every 100th, and so on.)\n";
 
-// An allocation that fails while the last picture is drawn at exit cannot end the program through
-// exit() again: what standard output holds, the note, and the status, at once.
-void outOfMemoryAtExit()
-{
-    std::fflush(stdout);
-    std::fputs(programName, stderr);
-    std::fputs(": out of memory\n", stderr);
-    std::_Exit(statusOutOfMemory);
-}
+}  // namespace
 
-void drawLastLeftOut()
+void drawLastPicture()
 {
     void (*draw)() = lastLeftOut;
     lastLeftOut = nullptr;
     if (draw == nullptr)
         return;
-    std::set_new_handler(outOfMemoryAtExit);
     // Nothing follows it to wait for.
     pausing = false;
     draw();
 }
-
-}  // namespace
 
 void setPictures(const PictureSettings& wanted)
 {
@@ -64,10 +53,6 @@ void setPictures(const PictureSettings& wanted)
     momentCounts.clear();
     longRunNoted = false;
     lastLeftOut = nullptr;
-    // Runs before the DOT file is closed and standard output flushed, which were set up earlier.
-    static bool registered = false;
-    if (!registered && (settings.text || dotFile != nullptr))
-        registered = std::atexit(drawLastLeftOut) == 0;
 }
 
 const PictureSettings& pictureSettings()
@@ -85,29 +70,15 @@ void drawAsDot(std::FILE* file)
         std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
 }
 
-bool drawingOn()
+bool pictureWanted(When when)
 {
-    return settings.text || dotFile != nullptr;
+    bool drawing = settings.text || dotFile != nullptr;
+    return when == When::keyMoment ? drawing : drawing && settings.everyStep;
 }
 
-bool drawingEveryStep()
+PictureForms pictureForms()
 {
-    return settings.everyStep && drawingOn();
-}
-
-bool textPicturesOn()
-{
-    return settings.text;
-}
-
-bool dotPicturesOn()
-{
-    return dotFile != nullptr;
-}
-
-bool momentWanted(When when)
-{
-    return when == When::keyMoment ? drawingOn() : drawingEveryStep();
+    return {settings.text, dotFile != nullptr};
 }
 
 bool keptInALongRun(unsigned long long number)
@@ -121,14 +92,14 @@ bool keptInALongRun(unsigned long long number)
     return number % step == 0;
 }
 
-bool pictureKept(const char* caption, bool decisive)
+bool pictureKept(const char* moment, bool decisive)
 {
     MomentCount* count = nullptr;
-    for (MomentCount& moment : momentCounts)
-        if (moment.caption == caption || std::strcmp(moment.caption, caption) == 0)
-            count = &moment;
+    for (MomentCount& counted : momentCounts)
+        if (counted.moment == moment || std::strcmp(counted.moment, moment) == 0)
+            count = &counted;
     if (count == nullptr) {
-        momentCounts.push_back({caption, 0});
+        momentCounts.push_back({moment, 0});
         count = &momentCounts.back();
     }
     ++count->pictures;

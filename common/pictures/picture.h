@@ -1,195 +1,138 @@
-// Inside the pictures: when a picture is drawn and where it goes, what a picture holds before it
-// is drawn, and the DOT writer. The programs call draw.h; the command line (options.cpp) sets
-// where pictures go.
+// The layer under draw.h: a program's nodes read through plain records of functions (LinkedNodes,
+// TwoLinkNodes, LinkedRecords), so that the picture code is compiled once, not once per program's
+// node type, and the calls that draw each kind of picture. The programs include draw.h; the
+// picture code (shapes.h) implements what is declared here.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
-#include <string>
-#include <vector>
 
-#include "pictures/draw.h"
-
-// ---- When pictures are drawn, and where they go (output.cpp), as the command line set it ----
-
-// What the command line asked of the pictures, the DOT file aside.
-struct PictureSettings {
-    bool text = false;            // --draw: text pictures on standard output
-    bool everyStep = false;       // --draw=steps: a picture after every step that changes a structure
-    bool pauseAfterEach = false;  // --step: wait for Enter at the terminal after each picture
-    bool color = false;           // --color: what changed is coloured as well as marked
-};
-void setPictures(const PictureSettings& settings);
-const PictureSettings& pictureSettings();
-// Graphviz graphs into this file (nullptr: none). The file stays open until finishDot().
-void drawAsDot(std::FILE* file);
-// Closes the DOT file: false when a write to it failed (then errno says why).
-bool finishDot();
-
-bool textPicturesOn();  // pictureSettings().text
-bool dotPicturesOn();
-
-// Whether a picture of a moment is drawn (When, draw.h): a key moment with any picture option,
-// a step only with --draw=steps.
-bool momentWanted(When when);
-
-// Counts a picture of the moment its caption names, and says whether it is drawn. A long run
-// draws the first pictures of each moment, then fewer and fewer (keptInALongRun), and says so
-// once; a decisive picture (the pair that settles listmirror's answer) is always drawn.
-bool pictureKept(const char* caption, bool decisive = false);
-// Whether picture number `number` (from 1) of one moment is drawn in a long run.
-bool keptInALongRun(unsigned long long number);
-// The last picture left out of a long run, drawn as the program ends unless a picture was drawn
-// after it. Only for structures that last until the program ends (the queue, the register).
-void drawAtTheEnd(void (*draw)());
-
-// Shows a picture: its text on standard output, set off by an empty line above and below, and its
-// graph in the DOT file; then, with --step, the pause.
-void emit(const std::string& text, const std::string& dot);
-// The number of the next graph in the DOT file, which names it.
-int nextGraphNumber();
-
-// Waits at the terminal for Enter after a picture (pause_posix.cpp, pause_windows.cpp): false
-// when there is no terminal to wait at, or when q and Enter asked for no more pauses.
-bool pauseForEnter();
-
-namespace picture {
-
-// How much of a long chain is shown: its first and last nodes, the nodes next to a marked one
-// (a pointer's target, what just changed), and "... N more ..." for each run left out. A run of
-// minHidden nodes or fewer is shown rather than hidden.
-struct Shortening {
-    std::size_t first;
-    std::size_t last;
-    std::size_t minHidden;
-};
-constexpr Shortening listShortening{8, 4, 3};
-// Register records are large boxes: fewer of them.
-constexpr Shortening recordShortening{2, 2, 2};
-
-// A position that is not in the list (a null label, or one that points elsewhere).
-constexpr std::size_t nowhere = static_cast<std::size_t>(-1);
-
-// Which node positions [begin, end) a chain of `count` nodes shows (a marked position of count or
-// more marks nothing).
-struct Range {
-    std::size_t begin;
-    std::size_t end;
-};
-std::vector<Range> shownRanges(std::size_t count, const std::vector<std::size_t>& marked,
-    Shortening shortening = listShortening);
-
-// ---- Chains: lists, rings, the queue, the register (lists.cpp) ----
-
-// One place in a chain: a node's box, a run of hidden nodes, the NULL that ends a list, a node
-// just unlinked (shown below the gap it left), or nothing (one of two compared lists has ended).
-struct Item {
-    enum class Kind : unsigned char { node, hidden, end, unlinked, none };
-    Kind kind = Kind::node;
-    std::vector<std::string> lines;  // node, unlinked: the box's text, one entry a line
-    std::size_t hidden = 0;          // hidden: how many nodes this stands for
-    std::string label;               // the pointer names that point here, joined
-    bool linkedBack = true;          // both links: the next item's left link points here
-    bool added = false;              // node: just added, marked "new"
-    bool linkChanged = false;        // the link into this item from the one before was just re-pointed
+// A pointer of the program, shown by its name above the node it points to. A null pointer points
+// at the NULL that ends a list.
+struct PointerLabel {
+    const char* name;
+    const void* node;
 };
 
-struct Chain {
-    const char* kind = "list";    // names the graph in the DOT file
-    std::string caption;          // the moment, for the graph
-    std::vector<Item> items;
-    bool bothLinks = false;       // doubly linked: right (next) and left (previous)
-    bool ring = false;            // the last item links back to the first
-    bool ringLeftLink = false;    // both links: the first item's left link goes to the last
-    std::vector<std::string> notes;  // lines under the picture ("leading: not a node of this list")
-    std::string footer;           // text only, the last line: the keys of the menu that drew it
+// What changed in a structure since the last picture of it: the node just added, or the node just
+// unlinked, still allocated, which the picture shows apart from the structure it left.
+struct Change {
+    const void* added = nullptr;
+    const void* unlinked = nullptr;
+};
+inline Change justAdded(const void* node)
+{
+    return {node, nullptr};
+}
+inline Change justUnlinked(const void* node)
+{
+    return {nullptr, node};
+}
+constexpr Change noChange{};
+
+// How the picture code reads a program's nodes: the first node, and functions that give a node's
+// fields.
+struct LinkedNodes {
+    const void* first;
+    const void* (*next)(const void* node);
+    int (*value)(const void* node);
 };
 
-void addNode(Chain& chain, std::vector<std::string> lines);
-void addHidden(Chain& chain, std::size_t count);
-void addEnd(Chain& chain);
-void addLabel(Chain& chain, std::size_t item, const char* name);
-std::vector<std::string> valueLines(int value);
-std::string chainText(const Chain& chain);
-void showChain(const Chain& chain);
-
-// Two lists compared node by node (listcompare): items slot by slot, one slot a position, and
-// under each compared pair "==" or "!=".
-struct Comparison {
-    Chain first;
-    Chain second;                    // as many items as first
-    std::vector<std::string> marks;  // one a slot: "==", "!=", or "" (not compared)
-    std::size_t stop = nowhere;      // the slot where the comparison stopped
+struct RecordFields {
+    int number;
+    const char* name;
+    std::size_t nameCapacity;
+    const char* designation;
+    std::size_t designationCapacity;
 };
 
-// ---- Trees (trees.cpp) ----
-
-struct TreeLine {
-    enum class Side : unsigned char { root, left, right };
-    Side side = Side::root;
-    std::size_t depth = 0;
-    bool lastChild = true;   // no sibling follows below it
-    std::string value;
-    std::size_t cut = 0;     // more than 0: not a node but the subtree left out here, of this many nodes
-    bool added = false;
+struct LinkedRecords {
+    const void* first;
+    const void* (*next)(const void* record);
+    RecordFields (*fields)(const void* record);
 };
 
-struct Tree {
-    std::string label;
-    std::string caption;
-    std::vector<TreeLine> lines;  // in pre-order, the greater (left) side first
+// Nodes with two links: a tree (left, right), or a doubly linked ring (left: previous, right: next).
+struct TwoLinkNodes {
+    const void* first;
+    const void* (*left)(const void* node);
+    const void* (*right)(const void* node);
+    int (*value)(const void* node);
 };
 
-// The tree shows its top levels whole, as many as fit treeLinesShown lines, and never deeper than
-// treeDepthShown (wider would not fit the screen); each child below them stands for its subtree.
-constexpr std::size_t treeDepthShown = 12;
-constexpr std::size_t treeLinesShown = 24;
-
-// ---- Pending calls of a recursion (calls.cpp) ----
-
-struct Calls {
-    std::string caption;
-    std::vector<std::string> lines;  // each call as "function(argument)" and what it holds
-    std::size_t hiddenAfter = 0;     // the calls left out come after this many lines
-    std::size_t hidden = 0;
+struct PersonFields {
+    int age;
+    const char* name;
 };
 
-// ---- Records and arrays (records.cpp) ----
+// ---- Whether a picture is drawn ----
 
-struct PersonRecord {
-    std::string label;  // "persons[2]"
-    int age = 0;
-    int buffer = -1;    // the name buffer it refers to; -1: NULL; -2: none of the buffers
+// A picture is taken at a key moment, which --draw, --draw=steps and --dot all show, or at a
+// step, which only --draw=steps shows.
+enum class When : unsigned char { keyMoment, everyStep };
+
+// Whether a picture of this kind of moment is drawn at all: the one test every call of draw.h
+// makes first, so that without a picture option a call costs that test and nothing more. Which
+// pictures of a long run are drawn is then decided by the picture code (pictureKept, shapes.h).
+bool pictureWanted(When when);
+
+// ---- The pictures, drawn by the code below draw.h: each is called only when pictureWanted ----
+
+void drawLinkedList(const char* moment, const char* name, LinkedNodes nodes, const PointerLabel* labels,
+    std::size_t labelCount, Change change);
+void drawComparedPair(
+    const char* name, LinkedNodes nodes, PointerLabel left, PointerLabel right, const char* verdict, bool settles);
+// One of two lists compared node by node, and the node where the comparison's walk stopped.
+struct ComparedList {
+    const char* name;
+    LinkedNodes nodes;
+    const void* stop;
 };
+void drawComparedLists(ComparedList first, ComparedList second);
+void drawLinkedQueue(
+    const char* moment, LinkedNodes nodes, const void* rear, long long count, Change change, const char* keys);
+void drawLinkedRegister(const char* moment, const char* name, LinkedRecords records, const PointerLabel* labels,
+    std::size_t labelCount, Change change, const char* keys);
+void drawTwoLinkTree(const char* moment, const char* name, TwoLinkNodes nodes, Change change);
+void drawTwoLinkRing(const char* moment, const char* name, TwoLinkNodes nodes, const PointerLabel* labels,
+    std::size_t labelCount);
+void drawPendingListCalls(const char* function, const char* parameter, LinkedNodes nodes);
+void drawPendingCharacterCalls(const char* function, const char* parameter, const char* text);
+void drawPendingIndexCalls(const char* function, const char* parameter, const char* arrayName, const int* values,
+    int size, int key);
+void drawPendingTreeCalls(const char* function, const char* parameter, TwoLinkNodes nodes);
+// Records, each as `recordsName` (one record) or `recordsName[i]`, and the name buffers they may
+// refer to: `buffers` holds bufferCount buffers of `capacity` bytes one after the other, named
+// `buffersName` (one buffer) or `buffersName[i]`.
+void drawPersonRecords(const char* moment, const char* recordsName, const PersonFields* records,
+    std::size_t recordCount, bool indexed, const char* buffersName, const char* buffers, std::size_t bufferCount,
+    std::size_t capacity, bool buffersIndexed);
 
-struct NameBuffer {
-    std::string label;  // "name", "names[2]"
-    const char* start = nullptr;
-    std::size_t capacity = 0;
-};
+template <typename Node>
+LinkedNodes linkedNodes(const Node* first)
+{
+    return {first, [](const void* node) -> const void* { return static_cast<const Node*>(node)->next; },
+        [](const void* node) { return static_cast<const Node*>(node)->value; }};
+}
 
-struct Persons {
-    std::string caption;
-    std::vector<PersonRecord> records;
-    std::vector<NameBuffer> buffers;
-};
+template <typename Node>
+TwoLinkNodes twoLinkNodes(const Node* first)
+{
+    return {first, [](const void* node) -> const void* { return static_cast<const Node*>(node)->left; },
+        [](const void* node) -> const void* { return static_cast<const Node*>(node)->right; },
+        [](const void* node) { return static_cast<const Node*>(node)->value; }};
+}
 
-// What a name buffer holds, quoted: the text up to its terminating zero.
-std::string bufferText(const NameBuffer& buffer);
+template <typename Record>
+LinkedRecords linkedRecords(const Record* first)
+{
+    return {first, [](const void* record) -> const void* { return static_cast<const Record*>(record)->next; },
+        [](const void* record) {
+            const auto* held = static_cast<const Record*>(record);
+            return RecordFields{
+                held->number, held->name, sizeof held->name, held->designation, sizeof held->designation};
+        }};
+}
 
-// ---- The DOT writer (dot.cpp) ----
+void drawIntArray(const char* moment, const char* name, const int* values, int size, int key);
+void drawIntPointer(const char* moment, const char* pointerName, const int* pointer, const char* variableName);
 
-std::string chainDot(const Chain& chain);
-std::string comparisonDot(const Comparison& comparison);
-std::string treeDot(const Tree& tree);
-std::string callsDot(const Calls& calls);
-std::string personsDot(const Persons& persons);
-// An array's values by index, the elements equal to the key shaded; no values: count 0.
-std::string arrayDot(const std::string& caption, const std::string& label, const int* values, std::size_t count,
-    int key);
-// A pointer holding `held` (an address as text), and the variable it points to with its value;
-// nullptr value: the pointer is NULL.
-std::string pointerDot(const std::string& caption, const std::string& pointerLabel, const std::string& held,
-    const std::string& variableLabel, const int* value);
-
-}  // namespace picture

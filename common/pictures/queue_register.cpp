@@ -1,31 +1,20 @@
 // The queue of linkqueue and the register of staffroll, both drawn as chains (lists.cpp), each
-// picture ending with the keys of its menu, which by then has scrolled out of sight.
+// picture ending with the keys of its menu as the program gives them, for by then the menu has
+// scrolled out of sight.
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/text.h"
 #include "pictures/canvas.h"
-#include "pictures/draw.h"
-#include "pictures/picture.h"
+#include "pictures/shapes.h"
 
 using picture::Chain;
 using picture::Item;
 using picture::nowhere;
 
 namespace {
-
-const char* const queueKeys = "1 Enque  2 Deque  3 Front element  4 Empty  5 Exit  6 Display  7 Queue size";
-const char* const registerKeys = "1 INSERT  2 DELETE  3 DISPLAY  4 SEARCH  5 EXIT";
-
-// A node just unlinked, as the picture shows it after the node itself is gone.
-void addUnlinked(Chain& chain, std::vector<std::string> lines)
-{
-    Item item;
-    item.kind = Item::Kind::unlinked;
-    item.lines = std::move(lines);
-    chain.items.push_back(std::move(item));
-}
 
 // ---- The queue ----
 
@@ -39,28 +28,15 @@ struct QueueScene {
     const void* added = nullptr;
     bool removed = false;
     int removedValue = 0;
+    const char* keys = nullptr;
 };
 
 QueueScene queueLeftOut;
-
-// Up to `limit` nodes from `first` along next, into the chain; returns the last one taken.
-const void* takeNodes(Chain& chain, const QueueScene& scene, std::size_t limit)
-{
-    const void* last = nullptr;
-    for (const void* node = scene.nodes.first; node != nullptr && limit > 0; node = scene.nodes.next(node), --limit) {
-        picture::addNode(chain, picture::valueLines(scene.nodes.value(node)));
-        chain.items.back().added = node == scene.added;
-        chain.items.back().linkChanged = node == scene.added && node != scene.nodes.first;
-        last = node;
-    }
-    return last;
-}
 
 // Front, the first nodes, "... N more ...", rear and NULL: only the nodes shown are visited, so a
 // picture costs the same at any length. A node just dequeued stands in front of them, unlinked.
 void showQueue(const QueueScene& scene)
 {
-    using picture::listShortening;
     Chain chain;
     chain.kind = "queue";
     chain.caption = scene.caption;
@@ -68,26 +44,19 @@ void showQueue(const QueueScene& scene)
         chain.caption += " " + std::to_string(scene.nodes.value(scene.added));
     if (scene.removed) {
         chain.caption += " " + std::to_string(scene.removedValue);
-        addUnlinked(chain, picture::valueLines(scene.removedValue));
+        picture::addUnlinked(chain, picture::valueLines(scene.removedValue));
     }
-    std::size_t firstItem = chain.items.size();
+    // The first nodes of a list and its last, the rear, reached straight from the queue's record.
     std::size_t length = scene.count > 0 ? static_cast<std::size_t>(scene.count) : 0;
-    bool whole = length <= listShortening.first + listShortening.last + listShortening.minHidden;
-    const void* last = takeNodes(chain, scene, whole ? length : listShortening.first);
-    if (!whole && scene.rear != nullptr && scene.rear != last) {
-        picture::addHidden(chain, length - listShortening.first - 1);
-        picture::addNode(chain, picture::valueLines(scene.nodes.value(scene.rear)));
-        chain.items.back().added = scene.rear == scene.added;
-        chain.items.back().linkChanged = scene.rear == scene.added;
-        last = scene.rear;
-    }
+    picture::Shortening shortening{picture::listShortening.first, 1,
+        picture::listShortening.last + picture::listShortening.minHidden - 1};
+    picture::addShownNodes(chain, scene.nodes.first, scene.nodes.next, picture::shownRanges(length, {}, shortening),
+        scene.added, [&](const void* node) { return picture::valueLines(scene.nodes.value(node)); },
+        [&](const void*, std::size_t, std::size_t) { return scene.rear; });
     picture::addEnd(chain);
-    picture::addLabel(chain, firstItem, "front");
-    if (last == scene.rear)
-        picture::addLabel(chain, scene.rear == nullptr ? firstItem : chain.items.size() - 2, "rear");
-    else
-        chain.notes.push_back("rear: not among the nodes shown");
-    chain.footer = queueKeys;
+    picture::labelNode(chain, "front", scene.nodes.first, "");
+    picture::labelNode(chain, "rear", scene.rear, ": not among the nodes shown");
+    chain.footer = scene.keys != nullptr ? scene.keys : "";
     picture::showChain(chain);
 }
 
@@ -116,6 +85,7 @@ struct RegisterScene {
     bool removed = false;
     std::vector<std::string> removedLines;
     int removedNumber = 0;
+    const char* keys = nullptr;
 };
 
 RegisterScene registerLeftOut;
@@ -124,70 +94,45 @@ RegisterScene registerLeftOut;
 std::vector<std::string> recordLines(const RecordFields& record)
 {
     return {std::to_string(record.number),
-        shownText(std::string_view(record.name, strnlen(record.name, record.nameCapacity))),
-        shownText(std::string_view(record.designation, strnlen(record.designation, record.designationCapacity)))};
-}
-
-// Where each record that matters is in the register: the labels' records, the one just added, and
-// the one the record just unlinked led to (the gap it left is in front of that one, or of NULL).
-std::vector<std::size_t> registerPositions(const RegisterScene& scene, std::size_t& count)
-{
-    std::vector<std::size_t> at(scene.labelCount + 2, nowhere);
-    count = 0;
-    for (const void* record = scene.records.first; record != nullptr; record = scene.records.next(record), ++count) {
-        for (std::size_t i = 0; i < scene.labelCount; ++i)
-            if (scene.labels[i].record == record && at[i] == nowhere)
-                at[i] = count;
-        if (record == scene.added)
-            at[scene.labelCount] = count;
-        if (record == scene.unlinkedNext)
-            at[scene.labelCount + 1] = count;
-    }
-    if (scene.removed && scene.unlinkedNext == nullptr)
-        at[scene.labelCount + 1] = count;
-    return at;
+        maskedText(std::string_view(record.name, strnlen(record.name, record.nameCapacity))),
+        maskedText(std::string_view(record.designation, strnlen(record.designation, record.designationCapacity)))};
 }
 
 // The register shortened like a list: its first and last records, and the records around each
-// that matters, with "... N more ..." between.
+// that matters (the labels', the one just added, and the one the record just unlinked led to, in
+// front of which its gap is shown), with "... N more ..." between.
 void showRegister(const RegisterScene& scene)
 {
-    std::size_t count = 0;
-    std::vector<std::size_t> at = registerPositions(scene, count);
-    std::vector<picture::Range> ranges = picture::shownRanges(count, at, picture::recordShortening);
+    std::vector<const void*> marks{scene.added, scene.unlinkedNext};
+    for (std::size_t i = 0; i < scene.labelCount; ++i)
+        marks.push_back(scene.labels[i].record);
+    picture::ChainCount counted = picture::countChain(scene.records.first, scene.records.next, marks);
+    if (scene.removed && scene.unlinkedNext == nullptr)
+        counted.marked[1] = counted.count;
     Chain chain;
     chain.kind = "register";
     chain.caption = scene.caption;
-    std::vector<std::size_t> labelItem(scene.labelCount, nowhere);
-    std::size_t gapAt = scene.removed ? at[scene.labelCount + 1] : nowhere;
-    std::size_t index = 0;
-    auto range = ranges.begin();
-    for (const void* record = scene.records.first; record != nullptr && range != ranges.end();
-         record = scene.records.next(record), ++index) {
-        if (index < range->begin)
-            continue;
-        if (index == gapAt)
-            addUnlinked(chain, scene.removedLines);
-        for (std::size_t i = 0; i < scene.labelCount; ++i)
-            if (at[i] == index)
-                labelItem[i] = chain.items.size();
-        picture::addNode(chain, recordLines(scene.records.fields(record)));
-        chain.items.back().added = record == scene.added;
-        if (record == scene.added)
-            chain.caption += " " + std::to_string(scene.records.fields(record).number);
-        if (index + 1 == range->end && ++range != ranges.end())
-            picture::addHidden(chain, range->begin - index - 1);
-    }
-    if (gapAt == count)
-        addUnlinked(chain, scene.removedLines);
+    if (scene.added != nullptr)
+        chain.caption += " " + std::to_string(scene.records.fields(scene.added).number);
     if (scene.removed)
         chain.caption += " " + std::to_string(scene.removedNumber);
+    picture::addShownNodes(chain, scene.records.first, scene.records.next,
+        picture::shownRanges(counted.count, counted.marked, picture::recordShortening), scene.added,
+        [&](const void* record) { return recordLines(scene.records.fields(record)); },
+        picture::alongNext(scene.records.next));
+    if (scene.removed) {
+        std::size_t gap = picture::itemOf(chain, scene.unlinkedNext);
+        Item unlinked;
+        unlinked.kind = Item::Kind::unlinked;
+        unlinked.lines = scene.removedLines;
+        chain.items.insert(chain.items.begin() + static_cast<std::ptrdiff_t>(gap == nowhere ? chain.items.size() : gap),
+            std::move(unlinked));
+    }
     picture::addEnd(chain);
-    picture::addLabel(chain, chain.items[0].kind == Item::Kind::unlinked ? 1 : 0, scene.name);
+    picture::labelNode(chain, scene.name, scene.records.first, "");
     for (std::size_t i = 0; i < scene.labelCount; ++i)
-        if (labelItem[i] != nowhere)
-            picture::addLabel(chain, labelItem[i], scene.labels[i].name);
-    chain.footer = registerKeys;
+        picture::labelNode(chain, scene.labels[i].name, scene.labels[i].record, ": not a node of this register");
+    chain.footer = scene.keys != nullptr ? scene.keys : "";
     picture::showChain(chain);
 }
 
@@ -198,11 +143,12 @@ void showRegisterLeftOut()
 
 }  // namespace
 
-void drawLinkedQueue(const char* caption, LinkedNodes nodes, const void* rear, long long count, Change change)
+void drawLinkedQueue(
+    const char* moment, LinkedNodes nodes, const void* rear, long long count, Change change, const char* keys)
 {
-    QueueScene scene{caption, nodes, rear, count, change.added, change.unlinked != nullptr,
-        change.unlinked != nullptr ? nodes.value(change.unlinked) : 0};
-    if (pictureKept(caption)) {
+    QueueScene scene{moment, nodes, rear, count, change.added, change.unlinked != nullptr,
+        change.unlinked != nullptr ? nodes.value(change.unlinked) : 0, keys};
+    if (pictureKept(moment)) {
         showQueue(scene);
         return;
     }
@@ -210,11 +156,12 @@ void drawLinkedQueue(const char* caption, LinkedNodes nodes, const void* rear, l
     drawAtTheEnd(showQueueLeftOut);
 }
 
-void drawLinkedRegister(const char* caption, const char* name, LinkedRecords records, const PointerLabel* labels,
-    std::size_t labelCount, Change change)
+void drawLinkedRegister(const char* moment, const char* name, LinkedRecords records, const PointerLabel* labels,
+    std::size_t labelCount, Change change, const char* keys)
 {
     RegisterScene scene;
-    scene.caption = caption;
+    scene.keys = keys;
+    scene.caption = moment;
     scene.name = name;
     scene.records = records;
     for (std::size_t i = 0; i < labelCount && i < 2; ++i)
@@ -227,7 +174,7 @@ void drawLinkedRegister(const char* caption, const char* name, LinkedRecords rec
         scene.removedNumber = fields.number;
         scene.unlinkedNext = records.next(change.unlinked);
     }
-    if (pictureKept(caption)) {
+    if (pictureKept(moment)) {
         showRegister(scene);
         return;
     }

@@ -10,8 +10,8 @@
 
 #include "console/text.h"
 #include "pictures/canvas.h"
-#include "pictures/draw.h"
-#include "pictures/picture.h"
+#include "pictures/dot.h"
+#include "pictures/shapes.h"
 
 using picture::NameBuffer;
 using picture::PersonRecord;
@@ -23,7 +23,7 @@ namespace picture {
 std::string bufferText(const NameBuffer& buffer)
 {
     std::size_t length = strnlen(buffer.start, buffer.capacity);
-    std::string text = "\"" + shownText(std::string_view(buffer.start, length)) + "\"";
+    std::string text = "\"" + maskedText(std::string_view(buffer.start, length)) + "\"";
     return length == buffer.capacity ? text + " (no end)" : text;
 }
 
@@ -144,16 +144,89 @@ int bufferHolding(const std::vector<NameBuffer>& buffers, const char* name)
     return -2;
 }
 
+// ---- In DOT ----
+
+// The records as one table, in order, as they lie in memory; each buffer a box of its own, so
+// the records that share one buffer point at the same box.
+std::string personsDot(const Persons& persons)
+{
+    std::string dot = graphStart("records", persons.caption, {}, "LR")
+        + "  records [label=<<table border=\"0\" cellborder=\"1\" cellspacing=\"0\" cellpadding=\"6\">"
+          "<tr><td border=\"0\"></td><td border=\"0\">age</td><td border=\"0\">name</td></tr>";
+    std::string links;
+    for (std::size_t r = 0; r < persons.records.size(); ++r) {
+        const PersonRecord& record = persons.records[r];
+        std::string port = "name" + std::to_string(r);
+        dot += "<tr><td border=\"0\" align=\"right\">" + htmlEscaped(record.label) + "</td><td align=\"right\">"
+            + std::to_string(record.age) + "</td><td port=\"" + port + "\" width=\"40\">"
+            + (record.buffer == -1 ? "NULL" : "") + "</td></tr>";
+        if (record.buffer >= 0) {
+            links += "  records:" + port + ":c -> buffer" + std::to_string(record.buffer) + " [tailclip=false];\n";
+        } else if (record.buffer == -2) {
+            links += "  elsewhere" + std::to_string(r) + " [label=\"not one of the name buffers\"];\n  records:" + port
+                + ":c -> elsewhere" + std::to_string(r) + " [tailclip=false];\n";
+        }
+    }
+    dot += "</table>>];\n";
+    for (std::size_t b = 0; b < persons.buffers.size(); ++b) {
+        bool used = std::any_of(persons.records.begin(), persons.records.end(),
+            [&](const PersonRecord& record) { return record.buffer == static_cast<int>(b); });
+        if (used)
+            dot += "  buffer" + std::to_string(b) + " [label=<" + tableStart + "><tr><td>"
+                + htmlEscaped(persons.buffers[b].label) + "</td><td>" + htmlEscaped(bufferText(persons.buffers[b]))
+                + "</td></tr></table>>];\n";
+    }
+    return dot + links + "}\n";
+}
+
+std::string arrayDot(const std::string& caption, const std::string& label, const int* values, std::size_t count,
+    int key)
+{
+    if (count == 0)
+        return graphStart("array", caption, {}, "LR") + "  item0 [label=\"" + dotQuoted(label)
+            + " (no elements)\"];\n}\n";
+    std::string dot = graphStart("array", caption, {"shaded: equal to the key " + std::to_string(key)}, "LR")
+        + "  item0 [label=<<table border=\"0\" cellborder=\"1\" cellspacing=\"0\" cellpadding=\"6\"><tr><td "
+          "border=\"0\"></td>";
+    for (std::size_t i = 0; i < count; ++i)
+        dot += "<td border=\"0\">" + std::to_string(i) + "</td>";
+    dot += "</tr><tr><td border=\"0\">" + htmlEscaped(label) + "</td>";
+    for (std::size_t i = 0; i < count; ++i)
+        dot += values[i] == key ? "<td bgcolor=\"lightgrey\"><b>" + std::to_string(values[i]) + "</b></td>"
+                                : "<td>" + std::to_string(values[i]) + "</td>";
+    return dot + "</tr></table>>];\n}\n";
+}
+
+std::string pointerDot(const std::string& caption, const std::string& pointerLabel, const std::string& held,
+    const std::string& variableLabel, const int* value)
+{
+    // Three columns, so that the box in the middle one is as wide as its text, however wide the
+    // lines above and below it.
+    const std::string table = "<table border=\"0\" cellborder=\"0\" cellspacing=\"0\" cellpadding=\"4\">";
+    auto line = [](const std::string& text) { return "<tr><td colspan=\"3\">" + text + "</td></tr>"; };
+    auto box = [](const std::string& port, const std::string& text) {
+        return "<tr><td></td><td border=\"1\" port=\"" + port + "\">" + text + "</td><td></td></tr>";
+    };
+    std::string dot = graphStart("pointer", caption, {}, "LR") + "  item0 [label=<" + table
+        + line(htmlEscaped(pointerLabel)) + box("next", held) + "</table>>];\n";
+    if (value == nullptr)
+        dot += "  item1 [label=\"NULL\"];\n";
+    else
+        dot += "  item1 [label=<" + table + line(htmlEscaped(variableLabel)) + box("value", std::to_string(*value))
+            + line("at " + held) + "</table>>];\n";
+    return dot + "  item0:next:e -> item1" + (value == nullptr ? "" : ":value:w") + ";\n}\n";
+}
+
 }  // namespace
 
-void drawPersonRecords(const char* caption, const char* recordsName, const PersonFields* records,
+void drawPersonRecords(const char* moment, const char* recordsName, const PersonFields* records,
     std::size_t recordCount, bool indexed, const char* buffersName, const char* buffers, std::size_t bufferCount,
     std::size_t capacity, bool buffersIndexed)
 {
-    if (!pictureKept(caption))
+    if (!pictureKept(moment))
         return;
     Persons persons;
-    persons.caption = caption;
+    persons.caption = moment;
     for (std::size_t b = 0; b < bufferCount; ++b) {
         std::string label = buffersIndexed ? std::string(buffersName) + "[" + std::to_string(b) + "]" : buffersName;
         persons.buffers.push_back({label, buffers + b * capacity, capacity});
@@ -162,17 +235,18 @@ void drawPersonRecords(const char* caption, const char* recordsName, const Perso
         std::string label = indexed ? std::string(recordsName) + "[" + std::to_string(r) + "]" : recordsName;
         persons.records.push_back({label, records[r].age, bufferHolding(persons.buffers, records[r].name)});
     }
-    emit(textPicturesOn() ? personsText(persons) : "", dotPicturesOn() ? picture::personsDot(persons) : "");
+    show([&] { return personsText(persons); }, [&] { return personsDot(persons); });
 }
 
-void drawArray(const char* caption, const char* name, const int* values, int size, int key)
+void drawIntArray(const char* moment, const char* name, const int* values, int size, int key)
 {
-    if (!drawingOn() || !pictureKept(caption))
+    if (!pictureKept(moment))
         return;
-    std::string label = shownText(name);
+    std::string label = maskedText(name);
     std::size_t count = size > 0 ? static_cast<std::size_t>(size) : 0;
     if (count == 0) {
-        emit(label + " (no elements)\n", dotPicturesOn() ? picture::arrayDot(caption, label, values, 0, key) : "");
+        show([&] { return label + " (no elements)\n"; },
+            [&] { return arrayDot(moment, label, values, 0, key); });
         return;
     }
     std::size_t width = std::to_string(count - 1).size();
@@ -214,16 +288,16 @@ void drawArray(const char* caption, const char* name, const int* values, int siz
     canvas.put(line, 0, anyMatch ? "^ equal to the key " + std::to_string(key)
                                  : "no element equals the key " + std::to_string(key));
 
-    emit(canvas.text(false), dotPicturesOn() ? picture::arrayDot(caption, label, values, count, key) : "");
+    show([&] { return canvas.text(false); }, [&] { return arrayDot(moment, label, values, count, key); });
 }
 
-void drawPointer(const char* caption, const char* pointerName, const int* pointer, const char* variableName)
+void drawIntPointer(const char* moment, const char* pointerName, const int* pointer, const char* variableName)
 {
-    if (!drawingOn() || !pictureKept(caption))
+    if (!pictureKept(moment))
         return;
     std::string held = addressText(pointer).digits;
-    std::string pointerLabel = shownText(pointerName);
-    std::string variableLabel = shownText(variableName);
+    std::string pointerLabel = maskedText(pointerName);
+    std::string variableLabel = maskedText(variableName);
     Canvas canvas;
     std::size_t target = held.size() + 4 + 6;
     canvas.put(0, 0, pointerLabel);
@@ -241,6 +315,6 @@ void drawPointer(const char* caption, const char* pointerName, const int* pointe
         canvas.put(3, target, border);
         canvas.put(4, target, "at " + held);
     }
-    emit(canvas.text(false),
-        dotPicturesOn() ? picture::pointerDot(caption, pointerLabel, held, variableLabel, pointer) : "");
+    show([&] { return canvas.text(false); },
+        [&] { return pointerDot(moment, pointerLabel, held, variableLabel, pointer); });
 }

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "console/text.h"
 #include "pictures/canvas.h"
-#include "pictures/draw.h"
-#include "pictures/picture.h"
+#include "pictures/dot.h"
+#include "pictures/shapes.h"
 
 using picture::Tree;
 using picture::TreeLine;
@@ -142,22 +143,57 @@ std::vector<TreeLine> outline(const TwoLinkNodes& nodes, std::size_t deepest, co
     return lines;
 }
 
+// ---- In DOT ----
+
+std::string treeDot(const Tree& tree)
+{
+    std::string dot = graphStart("tree", tree.caption) + "  ordering=out;\n";
+    if (tree.lines.empty())
+        dot += "  item0 [label=\"NULL\"];\n";
+    // The node last seen at each depth is the parent of the next one a level deeper.
+    std::vector<std::size_t> parentAt;
+    for (std::size_t i = 0; i < tree.lines.size(); ++i) {
+        const TreeLine& node = tree.lines[i];
+        std::string name = itemName(i);
+        if (node.cut > 0) {
+            dot += "  " + name + " [label=" + hiddenLabel(leftOutText(node.cut)) + "];\n";
+        } else {
+            std::string colour = node.added ? std::string(" color=\"") + addedColour + "\"" : "";
+            std::string mark;
+            if (node.added)
+                mark = std::string("<tr><td border=\"0\" colspan=\"3\"><font color=\"") + addedColour
+                    + "\">new</font></td></tr>";
+            dot += "  " + name + " [label=<" + tableStart + colour + "><tr><td port=\"left\" width=\"24\"></td><td>"
+                + node.value + "</td><td port=\"right\" width=\"24\"></td></tr>" + mark + "</table>>];\n";
+        }
+        parentAt.resize(node.depth + 1);
+        parentAt[node.depth] = i;
+        if (node.depth == 0)
+            continue;
+        std::string parent = itemName(parentAt[node.depth - 1]);
+        dot += "  " + parent + (node.side == TreeLine::Side::left ? ":left:c" : ":right:c") + " -> " + name
+            + " [tailclip=false];\n";
+    }
+    dot += dotLabels({{tree.label, "item0"}});
+    return dot + "}\n";
+}
+
 }  // namespace
 
-void drawTwoLinkTree(const char* caption, When when, const char* name, TwoLinkNodes nodes, Change change)
+void drawTwoLinkTree(const char* moment, const char* name, TwoLinkNodes nodes, Change change)
 {
-    if (!momentWanted(when) || !pictureKept(caption))
+    if (!pictureKept(moment))
         return;
-    Tree tree{name, caption, {}};
+    Tree tree{name, moment, {}};
     if (change.added != nullptr)
         tree.caption += " " + std::to_string(nodes.value(change.added));
     tree.lines = outline(nodes, deepestShown(nodesByDepth(nodes)), change.added);
-    std::string text;
-    if (textPicturesOn()) {
-        lastTreeText = treeText(tree, false);
-        text = pictureSettings().color ? treeText(tree, true) : lastTreeText;
-    }
-    emit(text, dotPicturesOn() ? picture::treeDot(tree) : "");
+    show(
+        [&] {
+            lastTreeText = treeText(tree, false);
+            return pictureSettings().color ? treeText(tree, true) : lastTreeText;
+        },
+        [&] { return treeDot(tree); });
 }
 
 namespace {
@@ -166,51 +202,28 @@ namespace {
 // node's box with whether the node before it is linked back from it.
 picture::Chain ringChain(const char* name, TwoLinkNodes nodes, const PointerLabel* labels, std::size_t labelCount)
 {
+    std::vector<const void*> marks;
+    for (std::size_t i = 0; i < labelCount; ++i)
+        marks.push_back(labels[i].node);
+    picture::ChainCount counted = picture::countChain(nodes.first, nodes.right, marks);
     picture::Chain chain;
     chain.kind = "ring";
     chain.bothLinks = true;
-    const void* head = nodes.first;
-    std::size_t count = 0;
-    const void* last = nullptr;
-    std::vector<std::size_t> marked(labelCount, picture::nowhere);
-    for (const void* node = head; node != nullptr && (count == 0 || node != head); node = nodes.right(node)) {
-        for (std::size_t i = 0; i < labelCount; ++i)
-            if (labels[i].node == node && marked[i] == picture::nowhere)
-                marked[i] = count;
-        last = node;
-        ++count;
-    }
-    chain.ring = last != nullptr && nodes.right(last) == head;
-    chain.ringLeftLink = chain.ring && nodes.left(head) == last;
-    std::vector<picture::Range> ranges = picture::shownRanges(count, marked);
-    std::vector<std::size_t> labelItem(labelCount, picture::nowhere);
-    const void* previous = nullptr;
-    std::size_t index = 0;
-    auto range = ranges.begin();
-    for (const void* node = head; index < count && range != ranges.end(); node = nodes.right(node), ++index) {
-        if (index < range->begin)
-            continue;
-        if (previous != nullptr)
-            chain.items.back().linkedBack = nodes.left(node) == previous;
-        for (std::size_t i = 0; i < labelCount; ++i)
-            if (marked[i] == index)
-                labelItem[i] = chain.items.size();
-        picture::addNode(chain, picture::valueLines(nodes.value(node)));
-        previous = node;
-        if (index + 1 == range->end && ++range != ranges.end()) {
-            picture::addHidden(chain, range->begin - index - 1);
-            previous = nullptr;
-        }
+    chain.ring = counted.last != nullptr && nodes.right(counted.last) == nodes.first;
+    chain.ringLeftLink = chain.ring && nodes.left(nodes.first) == counted.last;
+    picture::addShownNodes(chain, nodes.first, nodes.right, picture::shownRanges(counted.count, counted.marked),
+        nullptr, [&](const void* node) { return picture::valueLines(nodes.value(node)); },
+        picture::alongNext(nodes.right));
+    for (std::size_t i = 0; i + 1 < chain.items.size(); ++i) {
+        const picture::Item& next = chain.items[i + 1];
+        if (chain.items[i].node != nullptr && next.node != nullptr)
+            chain.items[i].linkedBack = nodes.left(next.node) == chain.items[i].node;
     }
     if (!chain.ring)
         picture::addEnd(chain);
-    picture::addLabel(chain, 0, name);
-    for (std::size_t i = 0; i < labelCount; ++i) {
-        if (labelItem[i] != picture::nowhere)
-            picture::addLabel(chain, labelItem[i], labels[i].name);
-        else
-            chain.notes.push_back(shownText(labels[i].name) + ": not a node of this ring");
-    }
+    picture::labelNode(chain, name, nodes.first, "");
+    for (std::size_t i = 0; i < labelCount; ++i)
+        picture::labelNode(chain, labels[i].name, labels[i].node, ": not a node of this ring");
     return chain;
 }
 
@@ -221,20 +234,21 @@ std::size_t lineCount(const std::string& text)
 
 }  // namespace
 
-void drawTwoLinkRing(const char* caption, const char* name, TwoLinkNodes nodes, const PointerLabel* labels,
+void drawTwoLinkRing(const char* moment, const char* name, TwoLinkNodes nodes, const PointerLabel* labels,
     std::size_t labelCount)
 {
-    if (!drawingOn() || !pictureKept(caption))
+    if (!pictureKept(moment))
         return;
     picture::Chain chain = ringChain(name, nodes, labels, labelCount);
-    chain.caption = caption;
-    std::string text;
-    if (textPicturesOn()) {
-        text = picture::chainText(chain);
-        // The tree above the ring, an empty line between, when both fit a screen of 24 lines with
-        // the empty lines around the picture and a line of the dialogue.
-        if (!lastTreeText.empty() && lineCount(lastTreeText) + 1 + lineCount(text) + 3 <= 24)
-            text = lastTreeText + "\n" + text;
-    }
-    emit(text, dotPicturesOn() ? picture::chainDot(chain) : "");
+    chain.caption = moment;
+    show(
+        [&] {
+            std::string text = picture::chainText(chain);
+            // The tree above the ring, an empty line between, when both fit a screen of 24 lines
+            // with the empty lines around the picture and a line of the dialogue.
+            if (!lastTreeText.empty() && lineCount(lastTreeText) + 1 + lineCount(text) + 3 <= 24)
+                text = lastTreeText + "\n" + text;
+            return text;
+        },
+        [&] { return picture::chainDot(chain); });
 }

@@ -8,9 +8,8 @@
 
 namespace {
 
-// The clean-ups of runAtEveryExit(); a handful is all the collection has.
-void (*cleanUps[4])() = {};
-int cleanUpCount = 0;
+// What a quick exit runs before it ends the process (onQuickExit).
+void (*quickCleanUp)() = nullptr;
 
 // Set once a write to standard output has failed: from then on nothing more is written there.
 bool outputFailed = false;
@@ -61,8 +60,7 @@ void exitOutputFailed(int error)
     outputFailed = true;
     if (error != EPIPE)
         std::fprintf(stderr, "%s: cannot write standard output: %s\n", programName, std::strerror(error));
-    for (int i = cleanUpCount; i > 0; --i)
-        cleanUps[i - 1]();
+    runQuickCleanUp();
     std::_Exit(statusOutputFailed);
 }
 
@@ -74,10 +72,13 @@ void flushStandardOutput()
         exitOutputFailed(errno != 0 ? errno : EIO);
 }
 
-void runAtEveryExit(void (*cleanUp)())
+void onQuickExit(void (*cleanUp)())
 {
-    if (cleanUpCount < static_cast<int>(sizeof cleanUps / sizeof cleanUps[0])) {
-        cleanUps[cleanUpCount++] = cleanUp;
-        std::atexit(cleanUp);
-    }
+    quickCleanUp = cleanUp;
+}
+
+void runQuickCleanUp()
+{
+    if (quickCleanUp != nullptr)
+        quickCleanUp();
 }

@@ -41,7 +41,10 @@ constexpr int statusBadCommandLine = 64;
 // Writes out what standard output holds; a write that fails ends the program as above.
 void flushStandardOutput();
 
-// A function to run on every way out of the program, the quick exits of failed writes and
-// signals included (the terminal's settings are put back this way). It must be safe to run from
-// a signal handler.
-void runAtEveryExit(void (*cleanUp)());
+// The clean-up that must run on every way out, the quick exit of a failed write included, which
+// runs no exit functions: the terminal's settings put back, set by the key read when it first
+// changes them (console/terminal_posix.cpp). It must be safe to run from a signal handler.
+// runQuickCleanUp runs it, if one was set: exitOutputFailed does, and the program's normal end
+// (program_end.cpp) as its first clean-up.
+void onQuickExit(void (*cleanUp)());
+void runQuickCleanUp();

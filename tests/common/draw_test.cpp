@@ -23,7 +23,7 @@
 #include "list/list.h"
 #include "pictures/canvas.h"
 #include "pictures/draw.h"
-#include "pictures/picture.h"
+#include "pictures/shapes.h"
 #include "transcript.h"
 
 // The programs' own node types, as they declare them.
@@ -51,6 +51,10 @@ struct Person {
 };
 
 namespace {
+
+// The keys of the two menus in one line, as linkqueue and staffroll give them to their pictures.
+const char* const queueKeys = "1 Enque  2 Deque  3 Front element  4 Empty  5 Exit  6 Display  7 Queue size";
+const char* const registerKeys = "1 INSERT  2 DELETE  3 DISPLAY  4 SEARCH  5 EXIT";
 
 std::vector<int> counting(int from, int count, int step = 1)
 {
@@ -334,7 +338,7 @@ leading: not a node of this list
     // ---- The queue ----
     {"empty_queue", [] {
          const QueueNode* none = nullptr;
-         drawQueue("after enqueue", none, none, 0, noChange);
+         drawQueue("after enqueue", none, none, 0, noChange, queueKeys);
      }, R"(
 front, rear
   |
@@ -345,7 +349,7 @@ front, rear
 )"},
     {"queue_of_one", [] {
          auto nodes = linked<QueueNode>({10});
-         drawQueue("after enqueue", &nodes[0], &nodes[0], 1, noChange);
+         drawQueue("after enqueue", &nodes[0], &nodes[0], 1, noChange, queueKeys);
      }, R"(
 front, rear
   |
@@ -358,7 +362,7 @@ front, rear
 )"},
     {"queue_of_three", [] {
          auto nodes = linked<QueueNode>({10, 20, 30});
-         drawQueue("after enqueue", &nodes[0], &nodes[2], 3, noChange);
+         drawQueue("after enqueue", &nodes[0], &nodes[2], 3, noChange, queueKeys);
      }, R"(
 front           rear
   |               |
@@ -371,7 +375,7 @@ front           rear
 )"},
     {"long_queue_shortened", [] {
          auto nodes = linked<QueueNode>(counting(10, 20, 10));
-         drawQueue("after enqueue", &nodes[0], &nodes[19], 20, noChange);
+         drawQueue("after enqueue", &nodes[0], &nodes[19], 20, noChange, queueKeys);
      }, R"(
 front
   |
@@ -393,7 +397,7 @@ front
          auto nodes = linked<QueueNode>(counting(1, 8));
          QueueNode rear{1000000, nullptr};
          nodes[7].next = reinterpret_cast<QueueNode*>(alignof(QueueNode));
-         drawQueue("after enqueue", &nodes[0], &rear, 1000000, noChange);
+         drawQueue("after enqueue", &nodes[0], &rear, 1000000, noChange, queueKeys);
      }, R"(
 front
   |
@@ -412,7 +416,7 @@ front
 )"},
     // ---- The register ----
     {"empty_register", [] {
-         drawRegister("after insert", "head", static_cast<const EmployeeRecord*>(nullptr), noChange);
+         drawRegister("after insert", "head", static_cast<const EmployeeRecord*>(nullptr), noChange, registerKeys);
      }, R"(
 head
   |
@@ -423,7 +427,7 @@ head
 )"},
     {"register_of_two", [] {
          auto records = registerOf({{102, "Ann Lee", "Clerk"}, {101, "Bo", "Senior Accountant"}});
-         drawRegister("after insert", "head", first(records), noChange);
+         drawRegister("after insert", "head", first(records), noChange, registerKeys);
      }, R"(
 head
   |
@@ -439,7 +443,7 @@ head
     {"register_text_kept_in_columns", [] {
          auto records = registerOf(
              {{7, "Zoë Ångström", "Tab\there"}, {8, "{Boss} \"<x>\" | \\", "bad\xFF\xED\xA0\x80 bytes"}});
-         drawRegister("after insert", "head", first(records), noChange);
+         drawRegister("after insert", "head", first(records), noChange, registerKeys);
      }, R"(
 head
   |
@@ -457,7 +461,7 @@ head
          for (int number = 120; number > 100; --number)
              employees.push_back({number, number % 2 == 0 ? "Ann Lee" : "Chidi Okonkwo-Smith", "Clerk"});
          auto records = registerOf(employees);
-         drawRegister("after insert", "head", first(records), noChange);
+         drawRegister("after insert", "head", first(records), noChange, registerKeys);
      }, R"(
 head
   |
@@ -483,7 +487,7 @@ head
              employees.push_back({number, "Ann Lee", "Clerk"});
          auto records = registerOf(employees);
          records[9].next = &records[11];
-         drawRegister("after delete", "head", first(records), justUnlinked(&records[10]));
+         drawRegister("after delete", "head", first(records), justUnlinked(&records[10]), registerKeys);
      }, R"(
 head
   |
@@ -853,7 +857,7 @@ TEST(LabelLayout, EndsAndShowsEveryLabelForRandomListsAndLabels)
                 described += " " + name + "@" + std::to_string(at);
             }
             std::string text = textPicture([&] {
-                drawLinkedList("moment", When::keyMoment, "first", linkedNodes(first(nodes)), labels.data(),
+                drawLinkedList("moment", "first", linkedNodes(first(nodes)), labels.data(),
                     labels.size(), noChange);
             });
             std::istringstream lines(text);
@@ -948,7 +952,7 @@ TEST_P(WideNames, BoxesLineUpAndKeepOffTheLastColumn)
     for (int number = 1; number <= 5; ++number)
         employees.push_back({number, text, text});
     auto records = registerOf(employees);
-    std::string picture = textPicture([&] { drawRegister("after insert", "head", first(records), noChange); });
+    std::string picture = textPicture([&] { drawRegister("after insert", "head", first(records), noChange, registerKeys); });
     std::vector<std::string> lines;
     std::istringstream stream(picture);
     for (std::string line; std::getline(stream, line);)
@@ -1101,7 +1105,7 @@ TEST(DotPictures, NamesRenderAsTyped)
     ASSERT_NE(file, nullptr);
     drawAsDot(file);
     auto records = registerOf({{1, names[0].c_str(), names[1].c_str()}, {2, names[2].c_str(), names[3].c_str()}});
-    drawRegister("after insert", "head", first(records), noChange);
+    drawRegister("after insert", "head", first(records), noChange, registerKeys);
     char buffer[12] = "a   &amp;";
     Person person{7, buffer};
     drawPersons("moment", "person", person, "name", buffer);

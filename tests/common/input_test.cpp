@@ -320,20 +320,19 @@ void add(std::string_view bytes, bool keyMode)
     addInput(bytes.size(), keyMode);
 }
 
-}  // namespace keymode
-
-// What the input layer shows on the terminal, kept here instead: this test binary's own
-// definition is linked in the place of the terminal's (console/terminal_posix.cpp, which this
-// binary needs for nothing else).
-void showOnTerminal(const char* bytes, std::size_t count)
+// What the input layer shows on the terminal, kept here instead, from now on.
+void watchEcho()
 {
-    keymode::echoed.append(bytes, count);
+    echoed.clear();
+    showKeyModeInputWith([](const char* bytes, std::size_t count) { echoed.append(bytes, count); });
 }
+
+}  // namespace keymode
 
 TEST(KeyModeInput, EachLineIsShownWhenAReadTakesItsFirstByte)
 {
     useInputText("");
-    keymode::echoed.clear();
+    keymode::watchEcho();
     keymode::add("101\nAnn Lee\nCl", true);
     keymode::add("erk\n", false);
     EXPECT_EQ(readInt(), 101);
@@ -352,7 +351,7 @@ TEST(KeyModeInput, EachLineIsShownWhenAReadTakesItsFirstByte)
 TEST(KeyModeInput, ADropThatRunsPastTheKeyModeBytesShowsOnlyThose)
 {
     useInputText("");
-    keymode::echoed.clear();
+    keymode::watchEcho();
     keymode::add("abc", true);
     keymode::add("defgh\nnext\n", false);
     discardPendingInput();

@@ -1,4 +1,4 @@
-#include "pictures/options.h"
+#include "command_line.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "console/text.h"
-#include "pictures/picture.h"
+#include "pictures/output.h"
 #include "runtime/platform.h"
 #include "runtime/program.h"
 
@@ -79,7 +79,7 @@ std::string helpText()
         text += "                 unless NO_COLOR is set); --color alone is always\n";
         text += "  --dot=FILE     write the same pictures into FILE as Graphviz (DOT) graphs\n";
     }
-    text += "  --help         show this help and end\n";
+    text += "  --help         show this help and end; -h does the same\n";
     text += "  --version      show the version and end\n";
     text += "\nExit status: 0 at a normal end; 1 when input ended or could not be read, or when\n"
             "output could not be written; 2 when memory ran out; 64 when the command line is not\n"
@@ -96,17 +96,6 @@ std::string versionText()
         "License MIT: <https://opensource.org/licenses/MIT>.\n"
         "This is free software: you are free to change and redistribute it.\n"
         "There is NO WARRANTY, to the extent permitted by law.\n";
-}
-
-// Runs at exit. It cannot call exit again, so a failure ends the process at once, after the note
-// (which writes out what standard output still holds).
-void closeDot()
-{
-    if (finishDot())
-        return;
-    int error = errno;
-    note("cannot write %s: %s", quoted(dotPath).c_str(), std::strerror(error));
-    std::_Exit(statusOutputFailed);
 }
 
 // The DOT file, opened for the pictures: never one of the program's own standard streams, which
@@ -130,7 +119,6 @@ void openDot(const char* path)
     }
     dotPath = path;
     drawAsDot(file);
-    std::atexit(closeDot);
 }
 
 // --color's value: whether to colour the marks.
@@ -149,6 +137,11 @@ bool colorWanted(std::string_view value)
 
 }  // namespace
 
+const char* dotFileName()
+{
+    return dotPath;
+}
+
 void handleCommandLine(int argc, char** argv)
 {
     PictureSettings settings;
@@ -164,10 +157,10 @@ void handleCommandLine(int argc, char** argv)
         bool pictureOption = option == "--draw" || option == "--step" || option == "--color" || option == "--dot";
         if (argument == "--") {
             optionsEnd = true;
-        } else if (option == "--help" || option == "--version" || (option == "--step" && draws())) {
+        } else if (option == "--help" || option == "-h" || option == "--version" || (option == "--step" && draws())) {
             if (valued)
                 badValue(option, value, "no value");
-            if (option == "--help")
+            if (option == "--help" || option == "-h")
                 printAndEnd(helpText());
             if (option == "--version")
                 printAndEnd(versionText());

@@ -1,0 +1,472 @@
+// A chain: how it is built from a program's nodes, and both its drawings. In text, boxes in a row
+// joined by arrows, wrapped to the screen's width, with NULL at the end of a list or the closing
+// links of a ring, and what just changed marked; in DOT, one straight row of boxes. The lists,
+// the queue, the register and treering's ring are chains (lists.cpp, queue_register.cpp,
+// trees.cpp).
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "console/text.h"
+#include "pictures/canvas.h"
+#include "pictures/dot.h"
+#include "pictures/shapes.h"
+
+using picture::Chain;
+using picture::Item;
+using picture::nowhere;
+
+
+std::string hiddenText(std::size_t count)
+{
+    return " ... " + std::to_string(count) + " more ... ";
+}
+
+std::size_t itemWidth(const Item& item)
+{
+    switch (item.kind) {
+    case Item::Kind::node:
+    case Item::Kind::unlinked: {
+        std::size_t widest = 0;
+        for (const auto& line : item.lines)
+            widest = std::max(widest, widthOf(line));
+        return widest + 4;
+    }
+    case Item::Kind::hidden:
+        return hiddenText(item.hidden).size();
+    case Item::Kind::none:
+        return 0;
+    case Item::Kind::end:
+        break;
+    }
+    return 5;  // " NULL"
+}
+
+namespace {
+
+// Lines a box takes, borders included; a doubly linked node has a second line for the left link.
+std::size_t boxHeight(const Chain& chain, const Item& item)
+{
+    std::size_t content = std::max<std::size_t>(item.lines.size(), chain.bothLinks ? 2 : 1);
+    return content + 2;
+}
+
+}  // namespace
+
+void drawBox(Canvas& canvas, std::size_t top, std::size_t column, std::size_t width, std::size_t height,
+    const std::vector<std::string>& lines, Tone tone)
+{
+    std::string border = "+" + repeatedChar('-', width - 2) + "+";
+    canvas.put(top, column, border, tone);
+    for (std::size_t line = 1; line + 1 < height; ++line) {
+        std::string text = line - 1 < lines.size() ? lines[line - 1] : "";
+        canvas.put(top + line, column, "| " + text + spaces(width - 4 - widthOf(text)) + " |", tone);
+    }
+    canvas.put(top + height - 1, column, border, tone);
+}
+
+
+namespace {
+
+ChainGeometry geometryOf(const Chain& chain)
+{
+    if (chain.bothLinks)
+        return {4, chain.ring ? std::size_t{4} : 0, 5};
+    return {2, chain.ring ? std::size_t{3} : 0, 3};
+}
+
+}  // namespace
+
+
+// Places of things `widths` wide that flow left to right `arrow` columns apart and wrap to a new
+// row, which begins with the link that arrives there; `exit` columns stay free after the last.
+std::vector<Placement> placeInRows(const std::vector<std::size_t>& widths, const ChainGeometry& geometry)
+{
+    std::vector<Placement> placed;
+    std::size_t row = 0;
+    std::size_t column = geometry.margin;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        std::size_t after = i + 1 == widths.size() ? geometry.exit : geometry.arrow;
+        if (i > 0 && column + widths[i] + after > pictureWidth) {
+            ++row;
+            column = geometry.margin + geometry.arrow;
+        }
+        placed.push_back({row, column});
+        column += widths[i] + geometry.arrow;
+    }
+    return placed;
+}
+
+namespace {
+
+// The links from item i to the one after it, drawn from column `from` on the arrow line. A link
+// just re-pointed is drawn with '=', and runs on through the gap of an unlinked node to the node
+// beyond it; a gap at the front of the chain has no link at all.
+void drawLink(Canvas& canvas, const Chain& chain, std::size_t i, std::size_t line, std::size_t from,
+    std::size_t arrow)
+{
+    const Item& to = chain.items[i + 1];
+    if (chain.items[i].kind == Item::Kind::unlinked && i == 0)
+        return;
+    bool changed = picture::linkChanged(chain, i + 1);
+    char shaft = changed ? '=' : '-';
+    bool throughGap = to.kind == Item::Kind::unlinked;
+    canvas.put(line, from, repeatedChar(shaft, arrow - 1) + (throughGap ? shaft : '>'),
+        changed ? Tone::changed : Tone::plain);
+    if (chain.bothLinks && chain.items[i].linkedBack && to.kind != Item::Kind::end)
+        canvas.put(line + 1, from, "<" + repeatedChar('-', arrow - 1));
+}
+
+// The closing links of a ring: from the last node out to the right, under the rows, and up the
+// left margin into the first node. Both links: the right link outside, the left one inside it.
+// Returns the line below them.
+std::size_t drawClosingLinks(Canvas& canvas, const Chain& chain, const ChainGeometry& geometry, std::size_t end,
+    std::size_t firstArrowLine, std::size_t lastArrowLine, std::size_t line)
+{
+    bool left = chain.bothLinks && chain.ringLeftLink;
+    std::size_t outerRight = end + geometry.exit - 1;
+    std::size_t outerLine = line + (left ? 1 : 0);
+    canvas.put(firstArrowLine, 0, "+" + repeatedChar('-', geometry.margin - 2) + ">");
+    canvas.vertical(0, firstArrowLine + 1, outerLine, '|');
+    canvas.put(lastArrowLine, end, repeatedChar('-', outerRight - end) + "+");
+    canvas.vertical(outerRight, lastArrowLine + 1, outerLine, '|');
+    canvas.put(outerLine, 0, "+" + repeatedChar('-', outerRight - 1) + "+");
+    if (left) {
+        std::size_t innerRight = outerRight - 1;
+        canvas.put(firstArrowLine + 1, 1, "+" + repeatedChar('-', geometry.margin - 2));
+        canvas.vertical(1, firstArrowLine + 2, line, '|');
+        canvas.put(lastArrowLine + 1, end, "<" + repeatedChar('-', innerRight - end - 1) + "+");
+        canvas.vertical(innerRight, lastArrowLine + 2, line, '|');
+        canvas.put(line, 1, "+" + repeatedChar('-', innerRight - 2) + "+");
+    }
+    return outerLine + 1;
+}
+
+// What goes under a row of boxes: "new" under a node just added, and each node just unlinked,
+// with "unlinked" under it, below the gap it left. Returns the line below them.
+std::size_t drawUnderRow(Canvas& canvas, const Chain& chain, const std::vector<Placement>& placed, std::size_t first,
+    std::size_t last, std::size_t line)
+{
+    bool anyAdded = false;
+    std::size_t unlinkedHeight = 0;
+    for (std::size_t k = first; k < last; ++k) {
+        const Item& item = chain.items[k];
+        if (item.added) {
+            canvas.put(line, placed[k].column + 1, "new", Tone::added);
+            anyAdded = true;
+        }
+        if (item.kind == Item::Kind::unlinked)
+            unlinkedHeight = std::max(unlinkedHeight, boxHeight(chain, item));
+    }
+    line += anyAdded ? 1 : 0;
+    for (std::size_t k = first; k < last && unlinkedHeight > 0; ++k) {
+        const Item& item = chain.items[k];
+        if (item.kind != Item::Kind::unlinked)
+            continue;
+        std::size_t height = boxHeight(chain, item);
+        drawBox(canvas, line, placed[k].column, itemWidth(item), height, item.lines, Tone::removed);
+        canvas.put(line + height, placed[k].column, "unlinked", Tone::removed);
+    }
+    line += unlinkedHeight > 0 ? unlinkedHeight + 1 : 0;
+    canvas.reach(line);
+    return line;
+}
+
+// The items of one row: their boxes, texts and links, the link that arrives at the row, and what
+// goes under it. Returns the line below the row; arrowLine is set to the row's line of links.
+std::size_t drawRow(Canvas& canvas, const Chain& chain, const std::vector<Placement>& placed, std::size_t first,
+    std::size_t last, std::size_t line, std::size_t& arrowLine)
+{
+    const ChainGeometry geometry = geometryOf(chain);
+    std::vector<Label> labels;
+    bool hasBox = false;
+    std::size_t height = chain.bothLinks ? 2 : 1;
+    for (std::size_t k = first; k < last; ++k) {
+        const Item& item = chain.items[k];
+        if (!item.label.empty())
+            labels.push_back(labelAt(item.label, placed[k].column));
+        if (item.kind == Item::Kind::node) {
+            hasBox = true;
+            height = std::max(height, boxHeight(chain, item));
+        }
+    }
+    line = drawLabels(canvas, line, labels);
+    arrowLine = line + (hasBox ? 1 : 0);
+    for (std::size_t k = first; k < last; ++k) {
+        const Item& item = chain.items[k];
+        std::size_t width = itemWidth(item);
+        if (item.kind == Item::Kind::node)
+            drawBox(canvas, line, placed[k].column, width, boxHeight(chain, item), item.lines,
+                item.added ? Tone::added : Tone::plain);
+        else if (item.kind == Item::Kind::unlinked && k > 0)
+            canvas.put(arrowLine, placed[k].column, repeatedChar('=', width), Tone::changed);
+        else if (item.kind == Item::Kind::hidden)
+            canvas.put(arrowLine, placed[k].column, hiddenText(item.hidden));
+        else if (item.kind == Item::Kind::end)
+            canvas.put(arrowLine, placed[k].column, " NULL");
+        if (k + 1 < placed.size())
+            drawLink(canvas, chain, k, arrowLine, placed[k].column + width, geometry.arrow);
+    }
+    if (first > 0)
+        drawLink(canvas, chain, first - 1, arrowLine, geometry.margin, geometry.arrow);
+    line += height;
+    canvas.reach(line);
+    return drawUnderRow(canvas, chain, placed, first, last, line);
+}
+
+}  // namespace
+
+namespace picture {
+
+std::string chainText(const Chain& chain)
+{
+    Canvas canvas;
+    const ChainGeometry geometry = geometryOf(chain);
+    std::vector<std::size_t> widths;
+    for (const Item& item : chain.items)
+        widths.push_back(itemWidth(item));
+    std::vector<Placement> placed = placeInRows(widths, geometry);
+    std::size_t line = 0;
+    std::size_t firstArrowLine = 0;
+    std::size_t lastArrowLine = 0;
+    for (std::size_t first = 0; first < placed.size();) {
+        std::size_t last = first;
+        while (last < placed.size() && placed[last].row == placed[first].row)
+            ++last;
+        line = drawRow(canvas, chain, placed, first, last, line, lastArrowLine);
+        if (first == 0)
+            firstArrowLine = lastArrowLine;
+        first = last;
+    }
+    if (chain.ring && !placed.empty())
+        line = drawClosingLinks(canvas, chain, geometry, placed.back().column + widths.back(), firstArrowLine,
+            lastArrowLine, line);
+    for (const auto& note : chain.notes)
+        canvas.put(line++, 0, note);
+    if (chain.bothLinks)
+        canvas.put(line++, 0, "--> right (next)    <-- left (previous)");
+    if (!chain.footer.empty())
+        canvas.put(line, 0, chain.footer);
+    return canvas.text(pictureSettings().color);
+}
+
+void addNode(Chain& chain, std::vector<std::string> lines)
+{
+    Item item;
+    item.lines = std::move(lines);
+    chain.items.push_back(std::move(item));
+}
+
+void addHidden(Chain& chain, std::size_t count)
+{
+    Item item;
+    item.kind = Item::Kind::hidden;
+    item.hidden = count;
+    chain.items.push_back(item);
+}
+
+void addEnd(Chain& chain)
+{
+    Item item;
+    item.kind = Item::Kind::end;
+    chain.items.push_back(item);
+}
+
+void addLabel(Chain& chain, std::size_t item, const char* name)
+{
+    std::string& label = chain.items[item].label;
+    label += (label.empty() ? "" : ", ") + maskedText(name);
+}
+
+void addUnlinked(Chain& chain, std::vector<std::string> lines)
+{
+    Item item;
+    item.kind = Item::Kind::unlinked;
+    item.lines = std::move(lines);
+    chain.items.push_back(std::move(item));
+}
+
+bool linkChanged(const Chain& chain, std::size_t to)
+{
+    return chain.items[to].linkChanged || chain.items[to].kind == Item::Kind::unlinked
+        || (to > 0 && chain.items[to - 1].kind == Item::Kind::unlinked);
+}
+
+ChainCount countChain(const void* first, NextNode next, const std::vector<const void*>& marks)
+{
+    ChainCount counted;
+    counted.marked.assign(marks.size(), nowhere);
+    for (const void* node = first; node != nullptr; node = next(node)) {
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            if (marks[i] == node && counted.marked[i] == nowhere)
+                counted.marked[i] = counted.count;
+        counted.last = node;
+        ++counted.count;
+        if (next(node) == first)
+            break;
+    }
+    return counted;
+}
+
+std::size_t itemOf(const Chain& chain, const void* node)
+{
+    for (std::size_t i = 0; i < chain.items.size(); ++i) {
+        const Item& item = chain.items[i];
+        if (node != nullptr ? item.kind == Item::Kind::node && item.node == node : item.kind == Item::Kind::end)
+            return i;
+    }
+    return nowhere;
+}
+
+void labelNode(Chain& chain, const char* name, const void* node, const char* notShown)
+{
+    std::size_t item = itemOf(chain, node);
+    if (item != nowhere)
+        addLabel(chain, item, name);
+    else
+        chain.notes.push_back(maskedText(name) + notShown);
+}
+
+void showChain(const Chain& chain)
+{
+    show([&] { return chainText(chain); }, [&] { return chainDot(chain); });
+}
+
+std::vector<std::string> valueLines(int value)
+{
+    return {std::to_string(value)};
+}
+
+std::vector<Range> shownRanges(std::size_t count, const std::vector<std::size_t>& marked, Shortening shortening)
+{
+    if (count <= shortening.first + shortening.last + shortening.minHidden)
+        return {{0, count}};
+    std::vector<Range> wanted{{0, shortening.first}, {count - shortening.last, count}};
+    for (std::size_t at : marked)
+        if (at < count)
+            wanted.push_back({at == 0 ? 0 : at - 1, std::min(count, at + 2)});
+    std::sort(wanted.begin(), wanted.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
+    // Runs that overlap, touch, or would leave too few nodes between them to be worth hiding,
+    // are merged.
+    std::vector<Range> ranges;
+    for (const Range& range : wanted) {
+        if (!ranges.empty() && range.begin <= ranges.back().end + shortening.minHidden)
+            ranges.back().end = std::max(ranges.back().end, range.end);
+        else
+            ranges.push_back(range);
+    }
+    return ranges;
+}
+
+}  // namespace picture
+
+// ---- The chain in DOT ----
+
+namespace {
+
+bool isBox(const Item& item)
+{
+    return item.kind == Item::Kind::node || item.kind == Item::Kind::unlinked;
+}
+
+std::string itemNode(const Chain& chain, std::size_t i, bool markLine)
+{
+    const Item& item = chain.items[i];
+    std::string label;
+    switch (item.kind) {
+    case Item::Kind::node:
+        label = boxLabel(item.lines, chain.bothLinks, markLine, item.added ? "new" : nullptr,
+            item.added ? addedColour : nullptr);
+        break;
+    case Item::Kind::unlinked:
+        label = boxLabel(item.lines, chain.bothLinks, markLine, "unlinked", removedColour);
+        break;
+    case Item::Kind::hidden:
+        label = inRowLabel(leftOutText(item.hidden), true, markLine);
+        break;
+    case Item::Kind::end:
+    case Item::Kind::none:
+        label = inRowLabel("NULL", false, markLine);
+        break;
+    }
+    return "  " + itemName(i) + " [label=" + label + "];\n";
+}
+
+// The links of a chain: each next link from inside its field to the next box, a re-pointed one
+// coloured, and passing over a node just unlinked to the node beyond it. Both links: the next link
+// curves above the row into the next box's left field, the left link below it, dashed, back into
+// the previous box's next field, so the two are separate arrows.
+std::string chainLinks(const Chain& chain, bool markLine)
+{
+    std::string dot;
+    const std::size_t count = chain.items.size();
+    auto from = [&](std::size_t i, const char* port) {
+        return isBox(chain.items[i]) ? itemName(i) + ":" + port + ":c" : itemName(i) + (markLine ? ":value:e" : "");
+    };
+    auto clip = [&](std::size_t i) { return isBox(chain.items[i]) ? "tailclip=false" : "tailclip=true"; };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (chain.items[i].kind == Item::Kind::unlinked)
+            continue;
+        std::size_t to = i + 1;
+        if (to < count && chain.items[to].kind == Item::Kind::unlinked)
+            ++to;
+        if (to >= count)
+            break;
+        bool changed = picture::linkChanged(chain, to);
+        std::string style = clip(i);
+        if (changed)
+            style += std::string(", color=") + changedColour + ", penwidth=2";
+        bool toBox = isBox(chain.items[to]);
+        const char* port = chain.bothLinks && toBox ? ":left:n" : markLine || toBox ? ":value:w" : ":w";
+        dot += "  " + from(i, "next") + " -> " + itemName(to) + port + " [" + style + "];\n";
+        if (chain.bothLinks && chain.items[i].linkedBack && chain.items[to].kind != Item::Kind::end)
+            dot += "  " + from(to, "left") + " -> " + itemName(i) + (isBox(chain.items[i]) ? ":next:s" : ":s") + " ["
+                + clip(to) + ", style=dashed];\n";
+    }
+    if (chain.ring && count > 0) {
+        std::size_t last = count - 1;
+        if (chain.bothLinks) {
+            dot += "  " + from(last, "next") + " -> item0:left:n [" + clip(last) + "];\n";
+            if (chain.ringLeftLink)
+                dot += "  item0:left:c -> " + itemName(last) + ":next:s [tailclip=false, style=dashed];\n";
+        } else {
+            dot += "  " + from(last, "next") + " -> item0:s [" + clip(last) + "];\n";
+        }
+    }
+    return dot;
+}
+
+}  // namespace
+
+namespace picture {
+
+std::string chainDot(const Chain& chain)
+{
+    std::vector<std::string> notes = chain.notes;
+    if (chain.bothLinks)
+        notes.push_back("solid arrows: right (next); dashed arrows: left (previous)");
+    std::string dot = graphStart(chain.kind, chain.caption, notes);
+    std::string row;
+    std::vector<std::pair<std::string, std::string>> labels;
+    bool markLine = std::any_of(chain.items.begin(), chain.items.end(),
+        [](const Item& item) { return item.added || item.kind == Item::Kind::unlinked; });
+    for (std::size_t i = 0; i < chain.items.size(); ++i) {
+        dot += itemNode(chain, i, markLine);
+        if (chain.items[i].kind != Item::Kind::unlinked)
+            row += " " + itemName(i) + ";";
+        if (!chain.items[i].label.empty())
+            labels.push_back({chain.items[i].label, itemName(i)});
+    }
+    // The row in one rank, so it is one straight line; a node just unlinked in the rank below it,
+    // under the gap it left.
+    dot += "  { rank=same;" + row + " }\n";
+    for (std::size_t i = 0; i < chain.items.size(); ++i)
+        if (chain.items[i].kind == Item::Kind::unlinked)
+            dot += "  " + itemName(i == 0 ? 1 : i - 1) + " -> " + itemName(i) + " [style=invis];\n";
+    dot += chainLinks(chain, markLine);
+    dot += dotLabels(labels);
+    return dot + "}\n";
+}
+
+}  // namespace picture
