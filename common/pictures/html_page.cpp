@@ -50,6 +50,19 @@ void appendEscapedByte(std::string& out, unsigned char byte)
     }
 }
 
+// The class of the colour an SGR sequence (ESC [ parameters m) turns on, as the text pictures
+// colour what changed: green added, yellow changed, red removed; nullptr: back to plain.
+const char* toneOf(std::string_view parameters)
+{
+    if (parameters.empty() || parameters == "0")
+        return nullptr;
+    if (parameters.find("32") != std::string_view::npos)
+        return "added";
+    if (parameters.find("31") != std::string_view::npos)
+        return "removed";
+    return "changed";
+}
+
 // The picture's text, where ESC [ ... m (what changed, in colour) marks a highlighted span and
 // every other escape sequence is dropped.
 void appendPictureHtml(std::string& out, std::string_view text)
@@ -67,13 +80,12 @@ void appendPictureHtml(std::string& out, std::string_view text)
             break;
         appendEscapedHtml(out, text.substr(plain, at - plain));
         if (text[end] == 'm') {
-            std::string_view parameters = text.substr(at + 2, end - at - 2);
-            bool reset = parameters.empty() || parameters == "0";
+            const char* tone = toneOf(text.substr(at + 2, end - at - 2));
             if (marked)
                 out += "</span>";
-            marked = !reset;
+            marked = tone != nullptr;
             if (marked)
-                out += "<span class=\"changed\">";
+                out += std::string("<span class=\"") + tone + "\">";
         }
         plain = end + 1;
         at = end;
@@ -235,15 +247,16 @@ header{display:flex;flex-wrap:wrap;align-items:baseline;gap:0 1em;padding:.3em 1
 h1{margin:0;font-size:1em;font-weight:normal;color:#555}
 #status{margin:0 0 0 auto;color:#555}
 #caption{margin:0;padding:.2em .7em 0;font-size:1.6em;line-height:1.2}
-main{display:grid;grid-template-columns:minmax(0,3fr) minmax(0,2fr);gap:1em;padding:.5em 1em;min-height:0}
+main{display:grid;grid-template-columns:minmax(0,2fr) minmax(0,1fr);gap:1em;padding:.5em 1em;min-height:0}
 #frames{overflow:auto;min-height:0;position:relative}
 .frame h2{display:none}
 .left-out{margin:0 0 .4em;font-style:italic;color:#666}
 pre{margin:0;font-family:ui-monospace,"DejaVu Sans Mono","Liberation Mono",Consolas,monospace}
 .picture{font-size:clamp(10px,1.45vw,40px);line-height:1.15;width:max-content}
-.changed{background:#ffd84d;color:#000;font-weight:bold}
+.added{color:#08702a;font-weight:bold}.changed{color:#7a4d00;background:#ffe9a8;font-weight:bold}
+.removed{color:#b3001b;font-weight:bold}
 #dialogue{overflow:auto;min-height:0;white-space:pre-wrap;overflow-wrap:anywhere;margin:0;padding:.4em .6em;
-background:#eef1f5;border-left:.3em solid #9ab;font-size:clamp(12px,1.3vw,36px)}
+background:#eef1f5;border-left:.3em solid #9ab;font-size:clamp(11px,1.2vw,34px)}
 .typed{color:#0645ad;font-weight:bold}
 .note{color:#777;font-style:italic}
 nav{display:flex;flex-wrap:wrap;align-items:center;gap:.4em;padding:.3em 1em;border-top:1px solid #ccc}
@@ -255,7 +268,7 @@ button{padding:.1em .7em;min-width:3.5em}
 #errors{color:#b00020;white-space:pre-wrap;margin:0;padding:0 1em}
 #errors:empty{display:none}
 @media (max-aspect-ratio:1/1),(max-width:40em){
-body{height:auto;min-height:100%}main{grid-template-columns:minmax(0,1fr)}#dialogue{max-height:50vh}}
+body{height:auto;min-height:100%}main{grid-template-columns:minmax(0,1fr);grid-template-rows:auto auto}#dialogue{max-height:50vh}}
 )page";
 
 // Errors of the page's own script, shown on the page and kept in pageErrors: set up first, so

@@ -27,7 +27,7 @@ struct HtmlRange {
 struct HtmlFrame {
     unsigned long long number;  // from 1, among all pictures of the run
     std::string caption;
-    std::string picture;        // the text picture; colour codes (ESC [ ... m) show as a highlight
+    std::string picture;        // the text picture; its colours (ESC [ ... m) show as highlights
     std::size_t dialogueEnd;    // the dialogue shown with it: dialogue[0, dialogueEnd)
 };
 

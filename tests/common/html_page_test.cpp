@@ -59,7 +59,7 @@ HtmlPage smallPage()
     HtmlRecorder recorder;
     recordDialogue(recorder, "Name? ");
     recordDialogue(recorder, "<script>alert(1)</script>\n", true);
-    recordPicture(recorder, "caption </h2><script>x()</script>", "head\n| \x1b[1;33m5\x1b[0m |--> NULL\n");
+    recordPicture(recorder, "caption </h2><script>x()</script>", "head\n| \x1b[1;33m5\x1b[0m |--> \x1b[32mnew\x1b[31mold\x1b[m\x1b[K\n");
     recordDialogue(recorder, "Done & \xFF.\n");
     recordPicture(recorder, "the end", "NULL\n");
     return recordedPage(recorder, "title <i>&");
@@ -76,7 +76,9 @@ TEST(HtmlPage, EverythingFromTheRunIsEscaped)
     EXPECT_NE(page.find("<span class=\"typed\">&lt;script&gt;alert(1)&lt;/script&gt;\n</span>"), std::string::npos);
     EXPECT_NE(page.find("<span>Done &amp; \xEF\xBF\xBD.\n</span>"), std::string::npos);
     // The colour of what changed becomes a highlight; no escape character reaches the page.
-    EXPECT_NE(page.find("| <span class=\"changed\">5</span> |--&gt; NULL"), std::string::npos);
+    EXPECT_NE(page.find("| <span class=\"changed\">5</span> |--&gt; <span class=\"added\">new</span><span "
+                        "class=\"removed\">old</span>\n</pre>"),
+        std::string::npos);
     EXPECT_EQ(page.find('\x1b'), std::string::npos);
 }
 

@@ -3,12 +3,14 @@
 # message or an error; its keys and buttons step through the pictures, each shown with its caption
 # and the dialogue up to its moment; Play runs through to the last one; and a screenshot of a
 # picture is a 1280x720 PNG that differs from one of the next picture.
-#   browser_test.sh DRIVER KEYS_PAGE
+#   browser_test.sh DRIVER KEYS_PAGE EXPECTED
 # DRIVER writes the page (html_driver); KEYS_PAGE (keys.html) presses the player's keys in a frame
-# and lists what it showed after each. Exits 77 (skipped) when Chromium is not installed.
+# and lists what it showed after each, which must be EXPECTED (keys_expected.txt). Exits 77
+# (skipped) when Chromium is not installed.
 set -euo pipefail
 driver=$1
 keys=$2
+expected=$3
 browser=$(command -v chromium || command -v chromium-browser || true)
 if [ -z "$browser" ]; then
     echo "skipped: Chromium is not installed (.ci/run installs Debian's chromium)"
@@ -52,24 +54,10 @@ if grep -h 'CONSOLE' "$work"/*.log; then
     failed=1
 fi
 
-expected="opened: picture 1 of 4 | after insert at the end: 42 | Value 1: 42 | #1
-ArrowRight: picture 2 of 4 | after insert at the end: 7 | Value 2: 7 | #2
-ArrowRight: picture 3 of 4 | after insert at the end: 19 | Value 3: 19 | #3
-ArrowLeft: picture 2 of 4 | after insert at the end: 7 | Value 2: 7 | #2
-End: picture 4 of 4 | list entered &lt;b&gt;&amp;amp;&lt;/b&gt; | Its name &lt;b&gt;is&lt;/b&gt; \"values\" &amp; it \xef\xbf\xbd ends here. | #4
-Home: picture 1 of 4 | after insert at the end: 42 | Value 1: 42 | #1
-PageDown: picture 2 of 4 | after insert at the end: 7 | Value 2: 7 | #2
-3: picture 2 of 4 | after insert at the end: 7 | Value 2: 7 | #2
-Enter: picture 3 of 4 | after insert at the end: 19 | Value 3: 19 | #3
-First button: picture 1 of 4 | after insert at the end: 42 | Value 1: 42 | #1
-Next button: picture 2 of 4 | after insert at the end: 7 | Value 2: 7 | #2
-Space: picture 2 of 4 | after insert at the end: 7 | Value 2: 7 | #2
-after playing 3.2 s: picture 4 of 4 | list entered &lt;b&gt;&amp;amp;&lt;/b&gt; | Its name &lt;b&gt;is&lt;/b&gt; \"values\" &amp; it \xef\xbf\xbd ends here. | #4
-errors: [] shown: []"
 shown=$(sed -n '/<pre id="result">/,/<\/pre>/p' "$work/keys.out" | sed 's/<pre id="result">//; s/<\/pre>//')
-if [ "$shown" != "$(printf '%b' "$expected")" ]; then
+if ! diff "$expected" <(printf '%s\n' "$shown") >"$work/keys.diff"; then
     echo "FAIL: what the player showed after each key, expected (<) and shown (>):"
-    diff <(printf '%b\n' "$expected") <(printf '%s\n' "$shown") || true
+    cat "$work/keys.diff"
     failed=1
 fi
 

@@ -1,8 +1,9 @@
 // Writes a step player page (pictures/html_page.h) for the browser test and the README's picture:
-// a list of three values entered, the pictures of the list as it grows, and a caption and an
-// answer with characters that HTML must escape.
-//   html_driver PAGE             the small run
-//   html_driver PAGE STEPS       a long run of STEPS pictures and answers, for the memory bound
+// linkqueue's menu with three values enqueued and one dequeued, their pictures in colour as
+// --color draws them, then an answer and a caption with characters that HTML must escape.
+//   html_driver PAGE             that run
+//   html_driver PAGE STEPS       a long run of STEPS answers and pictures, for the memory bound
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -13,44 +14,53 @@
 
 namespace {
 
-// A list of values as the pictures draw it: the pointer's name above the first box.
-std::string listPicture(std::string_view name, const int* values, int count, int added)
+const char* const menu = "\n 1 - Enque\n 2 - Deque\n 3 - Front element\n 4 - Empty\n 5 - Exit\n 6 - Display\n"
+                         " 7 - Queue size\n";
+const char* const keys = "1 Enque  2 Deque  3 Front element  4 Empty  5 Exit  6 Display  7 Queue size\n";
+
+const char* const pictures[] = {
+    "front, rear\n  |\n  v\n\x1b[32m+----+\x1b[0m\n\x1b[32m| 42 |\x1b[0m-> NULL\n\x1b[32m+----+\x1b[0m\n"
+    " \x1b[32mnew\x1b[0m\n",
+    "front   rear\n  |       |\n  v       v\n+----+  \x1b[32m+---+\x1b[0m\n"
+    "| 42 |\x1b[33m=>\x1b[0m\x1b[32m| 7 |\x1b[0m-> NULL\n+----+  \x1b[32m+---+\x1b[0m\n         \x1b[32mnew\x1b[0m\n",
+    "front          rear\n  |              |\n  v              v\n+----+  +---+  \x1b[32m+----+\x1b[0m\n"
+    "| 42 |->| 7 |\x1b[33m=>\x1b[0m\x1b[32m| 19 |\x1b[0m-> NULL\n+----+  +---+  \x1b[32m+----+\x1b[0m\n"
+    "                \x1b[32mnew\x1b[0m\n",
+    "        front  rear\n          |      |\n          v      v\n        +---+  +----+\n"
+    "        | 7 |->| 19 |-> NULL\n        +---+  +----+\n\x1b[31m+----+\x1b[0m\n\x1b[31m| 42 |\x1b[0m\n"
+    "\x1b[31m+----+\x1b[0m\n\x1b[31munlinked\x1b[0m\n",
+};
+
+void answer(HtmlRecorder& recorder, std::string_view question, std::string_view typed)
 {
-    std::string top, middle, bottom;
-    for (int i = 0; i < count; ++i) {
-        std::string value = std::to_string(values[i]);
-        std::string box = "+" + std::string(value.size() + 2, '-') + "+";
-        bool marked = values[i] == added;
-        top += box + "   ";
-        middle += "| " + (marked ? "\x1b[1;33m" + value + "\x1b[0m" : value) + " |-->";
-        bottom += box + (marked ? " new" : "   ");
-    }
-    return std::string(name) + "\n  |\n  v\n" + top + "\n" + middle + " NULL\n" + bottom + "\n";
+    recordDialogue(recorder, question);
+    recordDialogue(recorder, typed, true);
 }
 
 void smallRun(HtmlRecorder& recorder)
 {
-    const int values[] = {42, 7, 19};
-    recordDialogue(recorder, "How many values? ");
-    recordDialogue(recorder, "3\n", true);
-    for (int count = 1; count <= 3; ++count) {
-        std::string prompt = "Value " + std::to_string(count) + ": ";
-        recordDialogue(recorder, prompt);
-        recordDialogue(recorder, std::to_string(values[count - 1]) + "\n", true);
-        recordPicture(recorder, "after insert at the end: " + std::to_string(values[count - 1]),
-            listPicture("head", values, count, values[count - 1]));
+    recordDialogue(recorder, menu);
+    const char* const values[] = {"42", "7", "19"};
+    for (int i = 0; i < 3; ++i) {
+        answer(recorder, " Enter choice : ", "1\n");
+        answer(recorder, " Enter data : ", std::string(values[i]) + "\n");
+        recordPicture(recorder, std::string("after enqueue ") + values[i], std::string(pictures[i]) + keys);
     }
-    recordDialogue(recorder, "The list: 42 7 19\nIts name <b>is</b> \"values\" & it \xff ends here.\n");
-    recordPicture(recorder, "list entered <b>&amp;</b>", listPicture("head", values, 3, -1));
+    answer(recorder, " Enter choice : ", "2\n");
+    recordDialogue(recorder, "\n Dequed value : 42\n");
+    recordPicture(recorder, "after dequeue 42", std::string(pictures[3]) + keys);
+    answer(recorder, " Enter choice : ", "<b>6</b> & \xff\n");
+    recordDialogue(recorder, "Its name <b>is</b> \"values\" & it \xff ends here.\n");
+    recordPicture(recorder, "a caption <b>&amp;</b>", pictures[3]);
 }
 
 void longRun(HtmlRecorder& recorder, unsigned long steps)
 {
-    const int values[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    recordDialogue(recorder, menu);
     for (unsigned long step = 1; step <= steps; ++step) {
-        recordDialogue(recorder, "Enter a value: ");
-        recordDialogue(recorder, std::to_string(step) + "\n", true);
-        recordPicture(recorder, "after a step", listPicture("head", values, 8, static_cast<int>(step % 8) + 1));
+        answer(recorder, " Enter choice : ", "1\n");
+        answer(recorder, " Enter data : ", std::to_string(step) + "\n");
+        recordPicture(recorder, "after enqueue " + std::to_string(step), std::string(pictures[2]) + keys);
     }
 }
 
@@ -74,7 +84,7 @@ int main(int argc, char** argv)
         smallRun(recorder);
     else
         longRun(recorder, steps);
-    if (!writeHtmlPage(argv[1], recordedPage(recorder, "listbuild <demo>"))) {
+    if (!writeHtmlPage(argv[1], recordedPage(recorder, "linkqueue"))) {
         std::fprintf(stderr, "html_driver: cannot write %s: %s\n", argv[1], std::strerror(errno));
         return 1;
     }
