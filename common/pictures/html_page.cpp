@@ -136,6 +136,27 @@ void addTyped(HtmlRecorder& recorder, unsigned long long begin, unsigned long lo
     addAnswer(recorder.tailTyped, std::max(begin, headEnd), end);
 }
 
+// How many bytes of text end on a character boundary, when its last character may have been cut.
+std::size_t withoutCutCharacter(std::string_view text)
+{
+    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        std::size_t at = text.size() - back;
+        auto byte = static_cast<unsigned char>(text[at]);
+        if ((byte & 0xC0) != 0x80)
+            return byte >= 0xC0 && characterLength(text.substr(at)) == 1 ? at : text.size();
+    }
+    return text.size();
+}
+
+// Where text starts on a character boundary, when its first character may have been cut.
+std::size_t firstWholeCharacter(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < 3 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+        ++at;
+    return at;
+}
+
 }  // namespace
 
 void appendEscapedHtml(std::string& out, std::string_view text)
@@ -203,22 +224,38 @@ HtmlPage recordedPage(const HtmlRecorder& recorder, std::string_view title)
     HtmlPage page;
     page.title = title;
     page.pictures = recorder.pictures;
-    page.dialogue = recorder.head;
-    std::size_t headEnd = recorder.head.size();
+    std::string_view head = recorder.head;
+    std::string_view tail = recorder.tail;
+    if (tail.size() > recorder.limits.dialogueTail)
+        tail.remove_prefix(tail.size() - recorder.limits.dialogueTail);
+    unsigned long long headEnd = head.size();
+    unsigned long long tailBegin = recorder.written - tail.size();
+    bool middleLeftOut = tailBegin > headEnd;
+    if (middleLeftOut) {
+        // The edges of what was left out may have cut a character: its pieces go with it.
+        head = head.substr(0, withoutCutCharacter(head));
+        std::size_t pieces = firstWholeCharacter(tail);
+        tail.remove_prefix(pieces);
+        tailBegin += pieces;
+    }
+    page.dialogue = head;
     for (const HtmlRecorder::Typed& answer : recorder.headTyped)
-        page.ranges.push_back({static_cast<std::size_t>(answer.begin),
-            static_cast<std::size_t>(std::min<unsigned long long>(answer.end, headEnd)), HtmlRange::Kind::typed});
-    unsigned long long tailBegin = recorder.written - recorder.tail.size();
-    if (tailBegin > headEnd) {
-        std::string marker = "\n[... " + std::to_string(tailBegin - headEnd) + " bytes of the dialogue left out ...]\n";
-        page.ranges.push_back({headEnd, headEnd + marker.size(), HtmlRange::Kind::note});
-        page.dialogue += marker;
+        if (answer.begin < head.size())
+            page.ranges.push_back({static_cast<std::size_t>(answer.begin),
+                static_cast<std::size_t>(std::min<unsigned long long>(answer.end, head.size())),
+                HtmlRange::Kind::typed});
+    if (middleLeftOut) {
+        std::string note = "\n[... " + std::to_string(tailBegin - head.size()) + " bytes of the dialogue left out ...]\n";
+        page.ranges.push_back({head.size(), head.size() + note.size(), HtmlRange::Kind::note});
+        page.dialogue += note;
     }
     std::size_t tailAt = page.dialogue.size();
-    page.dialogue += recorder.tail;
+    page.dialogue += tail;
+    // Where a count of dialogue bytes falls in the page's dialogue: in the middle left out, just
+    // after the note.
     auto placed = [&](unsigned long long end) -> std::size_t {
         if (end <= headEnd)
-            return static_cast<std::size_t>(end);
+            return static_cast<std::size_t>(std::min<unsigned long long>(end, head.size()));
         return tailAt + static_cast<std::size_t>(std::max(end, tailBegin) - tailBegin);
     };
     for (const HtmlRecorder::Typed& answer : recorder.tailTyped)
@@ -248,17 +285,17 @@ h1{margin:0;font-size:1em;font-weight:normal;color:#555}
 #status{margin:0 0 0 auto;color:#555}
 #caption{margin:0;padding:.2em .7em 0;font-size:1.6em;line-height:1.2}
 main{display:grid;grid-template-columns:minmax(0,2fr) minmax(0,1fr);gap:1em;padding:.5em 1em;min-height:0}
-#frames{overflow:auto;min-height:0;position:relative}
+#frames{overflow:auto;min-height:0;position:relative;contain:content}
 .frame h2{display:none}
 .left-out{margin:0 0 .4em;font-style:italic;color:#666}
 pre{margin:0;font-family:ui-monospace,"DejaVu Sans Mono","Liberation Mono",Consolas,monospace}
 .picture{font-size:clamp(10px,1.45vw,40px);line-height:1.15;width:max-content}
 .added{color:#08702a;font-weight:bold}.changed{color:#7a4d00;background:#ffe9a8;font-weight:bold}
 .removed{color:#b3001b;font-weight:bold}
-#dialogue{overflow:auto;min-height:0;white-space:pre-wrap;overflow-wrap:anywhere;margin:0;padding:.4em .6em;
+#dialogue{overflow:auto;min-height:0;contain:content;white-space:pre-wrap;overflow-wrap:anywhere;margin:0;padding:.4em .6em;
 background:#eef1f5;border-left:.3em solid #9ab;font-size:clamp(11px,1.2vw,34px)}
-.typed{color:#0645ad;font-weight:bold}
-.note{color:#777;font-style:italic}
+#dialogue b{color:#0645ad}
+#dialogue i{color:#777}
 nav{display:flex;flex-wrap:wrap;align-items:center;gap:.4em;padding:.3em 1em;border-top:1px solid #ccc}
 button,input{font:inherit}
 button{padding:.1em .7em;min-width:3.5em}
@@ -325,7 +362,7 @@ function show(index){
   jump.value=frame.getAttribute("data-number");
   fit(frame.querySelector(".picture"));
   var hash="#"+frame.getAttribute("data-number");
-  if(location.hash!==hash)location.replace(hash);
+  if(location.hash!==hash)history.replaceState(null,"",hash);
   if(index===frames.length-1)stop();
 }
 function indexOfNumber(number){
@@ -394,47 +431,55 @@ const char* const pageControls = R"page(<nav>
 </nav>
 )page";
 
-// Where the dialogue is cut into parts: at each range's ends and each frame's moment, each moved
-// back to the start of a character that it fell inside.
-std::vector<std::size_t> dialogueCuts(const HtmlPage& page)
+// A place in the dialogue moved back to the start of the character it fell inside.
+std::size_t characterStart(std::string_view text, std::size_t at)
 {
-    const std::string& text = page.dialogue;
-    auto characterStart = [&](std::size_t at) {
-        at = std::min(at, text.size());
-        for (int back = 0; back < 3 && at > 0 && at < text.size() && (text[at] & 0xC0) == 0x80; ++back)
-            --at;
-        return at;
-    };
-    std::vector<std::size_t> cuts{0, text.size()};
-    for (const HtmlRange& range : page.ranges) {
-        cuts.push_back(characterStart(range.begin));
-        cuts.push_back(characterStart(range.end));
-    }
+    at = std::min(at, text.size());
+    for (int back = 0; back < 3 && at > 0 && at < text.size() && (text[at] & 0xC0) == 0x80; ++back)
+        --at;
+    return at;
+}
+
+// Where the dialogue is cut into the parts that the frames show, one part more at each frame's
+// moment: the start, each frame's end and the end.
+std::vector<std::size_t> dialogueParts(const HtmlPage& page)
+{
+    std::vector<std::size_t> cuts{0, page.dialogue.size()};
     for (const HtmlFrame& frame : page.frames)
-        cuts.push_back(characterStart(frame.dialogueEnd));
+        cuts.push_back(characterStart(page.dialogue, frame.dialogueEnd));
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     return cuts;
 }
 
-void appendDialogue(std::string& out, const HtmlPage& page, const std::vector<std::size_t>& cuts)
+// The dialogue, each part a span; within them the answers typed in bold and the notes in italics.
+void appendDialogue(std::string& out, const HtmlPage& page, const std::vector<std::size_t>& parts)
 {
-    out += "<pre id=\"dialogue\" aria-label=\"Dialogue\">";
-    std::size_t range = 0;
-    for (std::size_t part = 0; part + 1 < cuts.size(); ++part) {
-        std::size_t begin = cuts[part];
-        while (range < page.ranges.size() && page.ranges[range].end <= begin)
-            ++range;
-        const char* kind = "";
-        if (range < page.ranges.size() && page.ranges[range].begin <= begin)
-            kind = page.ranges[range].kind == HtmlRange::Kind::typed ? " class=\"typed\"" : " class=\"note\"";
-        out += "<span";
-        out += kind;
-        out += '>';
-        appendEscapedHtml(out, std::string_view(page.dialogue).substr(begin, cuts[part + 1] - begin));
-        out += "</span>";
+    std::vector<std::size_t> cuts = parts;
+    for (const HtmlRange& range : page.ranges) {
+        cuts.push_back(characterStart(page.dialogue, range.begin));
+        cuts.push_back(characterStart(page.dialogue, range.end));
     }
-    out += "</pre>\n";
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    out += "<pre id=\"dialogue\" aria-label=\"Dialogue\"><span>";
+    std::size_t range = 0;
+    for (std::size_t piece = 0; piece + 1 < cuts.size(); ++piece) {
+        std::size_t begin = cuts[piece];
+        if (begin > 0 && std::binary_search(parts.begin(), parts.end(), begin))
+            out += "</span><span>";
+        while (range < page.ranges.size() && characterStart(page.dialogue, page.ranges[range].end) <= begin)
+            ++range;
+        const char* mark = nullptr;
+        if (range < page.ranges.size() && characterStart(page.dialogue, page.ranges[range].begin) <= begin)
+            mark = page.ranges[range].kind == HtmlRange::Kind::typed ? "b" : "i";
+        if (mark != nullptr)
+            out += std::string("<") + mark + ">";
+        appendEscapedHtml(out, std::string_view(page.dialogue).substr(begin, cuts[piece + 1] - begin));
+        if (mark != nullptr)
+            out += std::string("</") + mark + ">";
+    }
+    out += "</span></pre>\n";
 }
 
 void appendFrame(std::string& out, const HtmlFrame& frame, unsigned long long previous, std::size_t parts)
@@ -455,7 +500,7 @@ void appendFrame(std::string& out, const HtmlFrame& frame, unsigned long long pr
 
 std::string htmlPageText(const HtmlPage& page)
 {
-    std::vector<std::size_t> cuts = dialogueCuts(page);
+    std::vector<std::size_t> parts = dialogueParts(page);
     std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
     appendEscapedHtml(out, page.title);
@@ -471,13 +516,13 @@ std::string htmlPageText(const HtmlPage& page)
         out += "<p>No pictures were drawn.</p>\n";
     unsigned long long previous = 0;
     for (const HtmlFrame& frame : page.frames) {
-        std::size_t end = std::min(frame.dialogueEnd, page.dialogue.size());
-        auto parts = static_cast<std::size_t>(std::upper_bound(cuts.begin(), cuts.end(), end) - cuts.begin()) - 1;
-        appendFrame(out, frame, previous, parts);
+        std::size_t end = characterStart(page.dialogue, frame.dialogueEnd);
+        auto shown = static_cast<std::size_t>(std::lower_bound(parts.begin(), parts.end(), end) - parts.begin());
+        appendFrame(out, frame, previous, shown);
         previous = frame.number;
     }
     out += "</div>\n";
-    appendDialogue(out, page, cuts);
+    appendDialogue(out, page, parts);
     out += "</main>\n";
     out += pageControls;
     out += "<pre id=\"errors\" role=\"alert\"></pre>\n<script>";

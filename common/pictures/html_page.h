@@ -54,12 +54,12 @@ void appendEscapedHtml(std::string& out, std::string_view text);
 
 // How much of a long run the recorder keeps: the first frames/2 pictures and the last frames/2,
 // each cut at pictureBytes; the first dialogueHead bytes of the dialogue and its last
-// dialogueTail bytes (at most twice that while recording).
+// dialogueTail bytes (up to twice that while recording). The page then stays a few megabytes.
 struct HtmlLimits {
     std::size_t frames = 1000;
     std::size_t pictureBytes = 64 * 1024;
-    std::size_t dialogueHead = 1024 * 1024;
-    std::size_t dialogueTail = 1024 * 1024;
+    std::size_t dialogueHead = 64 * 1024;
+    std::size_t dialogueTail = 64 * 1024;
 };
 
 struct HtmlRecorder {

@@ -73,8 +73,9 @@ TEST(HtmlPage, EverythingFromTheRunIsEscaped)
     EXPECT_EQ(page.find("<i>"), std::string::npos);
     EXPECT_NE(page.find("<title>title &lt;i&gt;&amp;</title>"), std::string::npos);
     EXPECT_NE(page.find("<h2>caption &lt;/h2&gt;&lt;script&gt;x()&lt;/script&gt;</h2>"), std::string::npos);
-    EXPECT_NE(page.find("<span class=\"typed\">&lt;script&gt;alert(1)&lt;/script&gt;\n</span>"), std::string::npos);
-    EXPECT_NE(page.find("<span>Done &amp; \xEF\xBF\xBD.\n</span>"), std::string::npos);
+    EXPECT_NE(page.find("<span>Name? <b>&lt;script&gt;alert(1)&lt;/script&gt;\n</b></span><span>Done &amp; "
+                        "\xEF\xBF\xBD.\n</span>"),
+        std::string::npos);
     // The colour of what changed becomes a highlight; no escape character reaches the page.
     EXPECT_NE(page.find("| <span class=\"changed\">5</span> |--&gt; <span class=\"added\">new</span><span "
                         "class=\"removed\">old</span>\n</pre>"),
@@ -101,12 +102,12 @@ TEST(HtmlPage, EachPictureShowsTheDialogueUpToItsMoment)
     recordPicture(recorder, "three", "3");
     recordDialogue(recorder, "after the last");
     std::string page = htmlPageText(recordedPage(recorder, "t"));
-    EXPECT_NE(page.find("<pre id=\"dialogue\" aria-label=\"Dialogue\"><span>ab</span><span class=\"typed\">c\n"
-                        "</span><span>de</span><span>after the last</span></pre>"),
+    EXPECT_NE(page.find("<pre id=\"dialogue\" aria-label=\"Dialogue\"><span>ab<b>c\n</b></span><span>de</span>"
+                        "<span>after the last</span></pre>"),
         std::string::npos);
-    EXPECT_NE(page.find("data-number=\"1\" data-parts=\"2\""), std::string::npos);
-    EXPECT_NE(page.find("data-number=\"2\" data-parts=\"2\""), std::string::npos);
-    EXPECT_NE(page.find("data-number=\"3\" data-parts=\"3\""), std::string::npos);
+    EXPECT_NE(page.find("data-number=\"1\" data-parts=\"1\""), std::string::npos);
+    EXPECT_NE(page.find("data-number=\"2\" data-parts=\"1\""), std::string::npos);
+    EXPECT_NE(page.find("data-number=\"3\" data-parts=\"2\""), std::string::npos);
     EXPECT_NE(page.find("<body data-pictures=\"3\">"), std::string::npos);
 }
 
@@ -174,30 +175,40 @@ TEST(HtmlPage, ALongDialogueKeepsItsHeadAndTail)
     }
     recordDialogue(recorder, "end");
     recordPicture(recorder, "at the end", "3");
-    const std::string tail = recorder.tail;
-    ASSERT_GE(tail.size(), 6U);
-    ASSERT_LE(tail.size(), 12U);
-    ASSERT_EQ(tail.substr(tail.size() - 5), "qAend");
     HtmlPage page = recordedPage(recorder, "t");
-    const std::string note
-        = "\n[... " + std::to_string(4 + 2000 + 3 - 4 - tail.size()) + " bytes of the dialogue left out ...]\n";
-    EXPECT_EQ(page.dialogue, "head" + note + tail);
+    // The tail is the last 6 bytes, "AqAend", with two answers A.
+    const std::string note = "\n[... 1997 bytes of the dialogue left out ...]\n";
+    EXPECT_EQ(page.dialogue, "head" + note + "AqAend");
     std::size_t tailAt = 4 + note.size();
     ASSERT_EQ(page.frames.size(), 3U);
     EXPECT_EQ(page.frames[0].dialogueEnd, 4U);
     EXPECT_EQ(page.frames[1].dialogueEnd, tailAt);
     EXPECT_EQ(page.frames[2].dialogueEnd, page.dialogue.size());
-    // The note, then each answer A of the tail on its own.
-    ASSERT_FALSE(page.ranges.empty());
+    ASSERT_EQ(page.ranges.size(), 3U);
     EXPECT_EQ(page.ranges[0].kind, HtmlRange::Kind::note);
     EXPECT_EQ(page.ranges[0].begin, 4U);
     EXPECT_EQ(page.ranges[0].end, tailAt);
-    std::string typed;
-    for (std::size_t i = 1; i < page.ranges.size(); ++i) {
+    for (std::size_t i : {1U, 2U}) {
         EXPECT_EQ(page.ranges[i].kind, HtmlRange::Kind::typed);
-        typed += page.dialogue.substr(page.ranges[i].begin, page.ranges[i].end - page.ranges[i].begin);
+        EXPECT_EQ(page.ranges[i].begin, tailAt + 2 * i - 2);
+        EXPECT_EQ(page.ranges[i].end, tailAt + 2 * i - 1);
     }
-    EXPECT_EQ(typed, std::string(static_cast<std::size_t>(std::count(tail.begin(), tail.end(), 'A')), 'A'));
+    std::string text = htmlPageText(page);
+    EXPECT_NE(text.find("<span>head</span><span><i>\n[... 1997 bytes of the dialogue left out ...]\n</i></span>"
+                        "<span><b>A</b>q<b>A</b>end</span>"),
+        std::string::npos);
+}
+
+// A character cut where the middle of the dialogue was left out goes with the middle: the
+// head and the tail show no broken pieces.
+TEST(HtmlPage, TheMiddleLeftOutTakesTheCharactersItCuts)
+{
+    HtmlRecorder recorder;
+    recorder.limits.dialogueHead = 4;
+    recorder.limits.dialogueTail = 4;
+    recordDialogue(recorder, "abc\xE6\x97\xA5 middle \xE6\x97\xA5yz");
+    HtmlPage page = recordedPage(recorder, "t");
+    EXPECT_EQ(page.dialogue, "abc\n[... 14 bytes of the dialogue left out ...]\nyz");
 }
 
 // Answers typed in the head are kept as such, one range for answers that follow each other.
