@@ -16,6 +16,7 @@ namespace {
 
 // ---- Text into HTML ----
 
+// A code point up to U+FFFF, all this file writes.
 void appendUtf8(std::string& out, unsigned codePoint)
 {
     if (codePoint < 0x80) {

@@ -21,13 +21,15 @@ trap 'rm -rf "$work"' EXIT
 "$driver" "$work/page.html"
 cp "$keys" "$work/keys.html"
 
-# NAME ARGUMENT...: the browser with a profile of its own and nothing fetched beside the page; what
-# it prints in NAME.out, its log (the page's console messages among it) in NAME.log.
+# NAME ARGUMENT...: the browser with a profile of its own, and no name resolving should the page
+# reach for the network (keys.html lists what it fetched); what it prints in NAME.out, its log (the
+# page's console messages among it) in NAME.log.
 browse() {
     local name=$1
     shift
     timeout 40 "$browser" --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
         --disable-background-networking --disable-component-update --disable-sync \
+        --host-resolver-rules="MAP * ~NOTFOUND" \
         --user-data-dir="$work/$name.profile" --enable-logging=stderr --v=0 "$@" \
         >"$work/$name.out" 2>"$work/$name.log"
 }
