@@ -323,7 +323,8 @@ window.addEventListener("error",function(event){
 // The player: one frame shown at a time, the dialogue's parts up to its moment shown and the rest
 // hidden (only the parts between the old frame and the new one change), the frame's number in
 // the address (#7), so that a picture can be linked to and the page opened at it. Each picture is
-// drawn as large as its pane holds, up to a size where a small one stays readable whole.
+// drawn as large as its pane holds, up to a size where a small one stays readable whole. A button
+// gives the focus back once clicked, so that Space goes on playing and pausing.
 const char* const playerScript = R"page(
 (function(){
 "use strict";
@@ -392,7 +393,8 @@ function fromAddress(){
 var actions={first:function(){show(0);},back:function(){show(current-1);},play:play,
   next:function(){show(current+1);},last:function(){show(frames.length-1);}};
 Object.keys(actions).forEach(function(name){
-  document.getElementById(name).addEventListener("click",actions[name]);
+  var button=document.getElementById(name);
+  button.addEventListener("click",function(){actions[name]();button.blur();});
 });
 slider.max=String(Math.max(0,frames.length-1));
 slider.addEventListener("input",function(){show(Number(slider.value));});

@@ -53,11 +53,12 @@ void appendEscapedHtml(std::string& out, std::string_view text);
 // ---- Recording a run ----
 
 // How much of a long run the recorder keeps: the first frames/2 pictures and the last frames/2,
-// each cut at pictureBytes; the first dialogueHead bytes of the dialogue and its last
-// dialogueTail bytes (up to twice that while recording). The page then stays a few megabytes.
+// each cut at pictureBytes (and its caption at 1 KiB); the first dialogueHead bytes of the
+// dialogue and its last dialogueTail bytes (up to twice that while recording), with the answers
+// among them. At most some 20 MB however long the run; a lesson's run takes a few kilobytes.
 struct HtmlLimits {
     std::size_t frames = 1000;
-    std::size_t pictureBytes = 64 * 1024;
+    std::size_t pictureBytes = 16 * 1024;
     std::size_t dialogueHead = 64 * 1024;
     std::size_t dialogueTail = 64 * 1024;
 };
