@@ -186,16 +186,17 @@ void recordDialogue(HtmlRecorder& recorder, std::string_view bytes, bool typed)
     std::size_t room = recorder.limits.dialogueHead - std::min(recorder.head.size(), recorder.limits.dialogueHead);
     std::size_t toHead = std::min(room, bytes.size());
     recorder.head.append(bytes.substr(0, toHead));
-    if (recorder.tail.empty())
-        recorder.tailStart = begin + toHead;
-    recorder.tail.append(bytes.substr(toHead));
-    // Dropped in halves, so that a run pays for each byte's move once on average.
+    std::string_view rest = bytes.substr(toHead);
     std::size_t keep = recorder.limits.dialogueTail;
-    if (recorder.tail.size() > 2 * keep) {
-        std::size_t dropped = recorder.tail.size() - keep;
-        recorder.tail.erase(0, dropped);
-        recorder.tailStart += dropped;
+    if (rest.size() > keep) {
+        recorder.tail.clear();
+        rest.remove_prefix(rest.size() - keep);
     }
+    recorder.tail.append(rest);
+    // Dropped in halves, so that a run pays for each byte's move once on average.
+    if (recorder.tail.size() > 2 * keep)
+        recorder.tail.erase(0, recorder.tail.size() - keep);
+    recorder.tailStart = recorder.written - recorder.tail.size();
     if (typed)
         addTyped(recorder, begin, recorder.written);
     // Answers in the dialogue's left-out middle are forgotten with it.

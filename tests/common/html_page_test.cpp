@@ -199,6 +199,18 @@ TEST(HtmlPage, ALongDialogueKeepsItsHeadAndTail)
         std::string::npos);
 }
 
+// One write larger than the whole bound keeps only its end.
+TEST(HtmlPage, OneLargeWriteKeepsItsEnd)
+{
+    HtmlRecorder recorder;
+    recorder.limits.dialogueHead = 3;
+    recorder.limits.dialogueTail = 4;
+    recordDialogue(recorder, std::string(1000000, 'x') + "tail");
+    EXPECT_EQ(recorder.head, "xxx");
+    EXPECT_EQ(recorder.tail, "tail");
+    EXPECT_EQ(recordedPage(recorder, "t").dialogue, "xxx\n[... 999997 bytes of the dialogue left out ...]\ntail");
+}
+
 // A character cut where the middle of the dialogue was left out goes with the middle: the
 // head and the tail show no broken pieces.
 TEST(HtmlPage, TheMiddleLeftOutTakesTheCharactersItCuts)
