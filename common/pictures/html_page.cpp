@@ -382,7 +382,7 @@ function stop(){
   playButton.textContent="Play";
 }
 function play(){
-  if(timer!==null){stop();return;}
+  if(timer!==null||frames.length===0){stop();return;}
   if(current===frames.length-1)show(0);
   timer=setInterval(function(){show(current+1);},1500);
   playButton.textContent="Pause";
