@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks what a teacher installs: every manual page formats without a warning, a release build
 # installs into a fresh prefix and its programs run from there, and so does the checker with the
-# programs' case files, and the Debian package holds all twenty-four programs with their manual
-# pages and case files, the checker and its pages, the libraries they need, its copyright file and
-# changelog, and passes lintian without an error or a warning.
+# programs' case files, and the Debian package holds every program add_program declares, with its
+# manual page and case file, the checker and its pages, the libraries they need, its copyright
+# file and changelog, and passes lintian without an error or a warning.
 #
 #   tests/check_package.sh [build-dir]
 #
@@ -83,9 +83,8 @@ out="$(printf '1 1 2 0\n1 1 2 0\n' | "$prefix/bin/listcompare")"
 [ "$(tail -n 1 <<<"$out")" = "The 2 list are equal." ] || fail "installed listcompare printed: $out"
 # The installed checker finds the installed cases beside itself, and the installed programs pass them.
 for program in "${programs[@]}"; do
-    terminal=""
-    [ "$program" != staffroll ] || terminal=--pty
-    out="$(cd "$work" && "$prefix/bin/$checker" "$program" --all $terminal -- "$prefix/bin/$program" 2>&1)" \
+    # --pty: the cases that need a terminal (a menu's keys) run at one, the others through pipes.
+    out="$(cd "$work" && "$prefix/bin/$checker" "$program" --all --pty -- "$prefix/bin/$program" 2>&1)" \
         || fail "the installed $program fails its cases: $(tail -n 20 <<<"$out")"
 done
 out="$(MANPATH="$prefix/share/man" MANWIDTH=80 man listcompare 2>&1)" \
