@@ -1,23 +1,21 @@
 #!/usr/bin/env bash
 # Checks what a teacher installs: every manual page formats without a warning, a release build
 # installs into a fresh prefix and its programs run from there, and so does the checker with the
-# programs' case files, and the Debian package holds all twenty-four programs with their manual
-# pages and case files, the checker and its pages, the libraries they need, its copyright file and
-# changelog, and passes lintian without an error or a warning.
+# programs' case files, and the Debian package holds every program add_program declares, with its
+# manual page and case file, the checker and its pages, the libraries they need, its copyright
+# file and changelog, and passes lintian without an error or a warning.
 #
 #   tests/check_package.sh [build-dir]
 #
-# build-dir is a release build (default: build/, the default preset's folder); it is configured
-# with the default preset when it does not exist yet, and built. Needs groff, man (man-db),
-# readelf (binutils), dpkg-deb, dpkg-shlibdeps (dpkg-dev), file and lintian.
+# build-dir is a release build with the checker (default: build-package/, the package preset's
+# folder; the test preset's build-test/ is one too); it is configured with the package preset
+# when it does not exist yet, and built. Needs groff, man (man-db), readelf (binutils), dpkg-deb,
+# dpkg-shlibdeps (dpkg-dev), file and lintian.
 set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
-build_dir="$(realpath -m "${1:-$source_dir/build}")"
+build_dir="$(realpath -m "${1:-$source_dir/build-package}")"
 
-programs=(listcount listshow listrecurse listcompare listmirror listbackward listfromend listring
-    chainwalk linkqueue staffroll treering personecho personlog persontable keycount cubevalue
-    pointerdemo linereverse capsreverse lowreverse quadroots spherevol pairrelate)
-shared_page=listlessons-input
+shared_pages=(listlessons-input)
 checker=listlessons-check
 
 failures=0
@@ -39,19 +37,21 @@ for page in "${pages[@]}"; do
     warnings="$(cd "$source_dir" && groff -man -ww -z "$page" 2>&1)" || true
     [ -z "$warnings" ] || fail "$page: $warnings"
 done
-for program in "${programs[@]}"; do
-    [ -f "$source_dir/man/$program.1" ] || fail "no manual page man/$program.1"
-done
 echo "${#pages[@]} pages checked"
 
 echo "== release build in $build_dir"
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-    cmake --preset default -S "$source_dir" -B "$build_dir" >"$work/configure.log" \
+    (cd "$source_dir" && cmake --preset package -B "$build_dir") >"$work/configure.log" \
         || { cat "$work/configure.log"; exit 1; }
 fi
 grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build_dir/CMakeCache.txt" \
     || fail "$build_dir is not a release build"
 cmake --build "$build_dir" >"$work/build.log" || { tail -40 "$work/build.log"; exit 1; }
+[ -x "$build_dir/bin/$checker" ] || fail "$build_dir has no checker: configure it with -DCOLLECTION_CHECKER=ON"
+
+# The programs, as add_program declares them (the build writes their names, one a line).
+mapfile -t programs <"$build_dir/programs.txt"
+[ ${#programs[@]} -gt 0 ] || { echo "check_package: $build_dir/programs.txt names no program" >&2; exit 1; }
 
 echo "== install into a fresh prefix"
 prefix="$work/prefix"
@@ -61,7 +61,9 @@ for program in "${programs[@]}"; do
     [ -x "$prefix/bin/$program" ] || fail "not installed: bin/$program"
     ls "$prefix/share/man/man1/$program.1"* >/dev/null 2>&1 || fail "not installed: man1/$program.1"
 done
-ls "$prefix/share/man/man7/$shared_page.7"* >/dev/null 2>&1 || fail "not installed: man7/$shared_page.7"
+for page in "${shared_pages[@]}"; do
+    ls "$prefix/share/man/man7/$page.7"* >/dev/null 2>&1 || fail "not installed: man7/$page.7"
+done
 [ -x "$prefix/bin/$checker" ] || fail "not installed: bin/$checker"
 ls "$prefix/share/man/man1/$checker.1"* >/dev/null 2>&1 || fail "not installed: man1/$checker.1"
 ls "$prefix/share/man/man5/listlessons-cases.5"* >/dev/null 2>&1 || fail "not installed: man5/listlessons-cases.5"
@@ -81,9 +83,8 @@ out="$(printf '1 1 2 0\n1 1 2 0\n' | "$prefix/bin/listcompare")"
 [ "$(tail -n 1 <<<"$out")" = "The 2 list are equal." ] || fail "installed listcompare printed: $out"
 # The installed checker finds the installed cases beside itself, and the installed programs pass them.
 for program in "${programs[@]}"; do
-    terminal=""
-    [ "$program" != staffroll ] || terminal=--pty
-    out="$(cd "$work" && "$prefix/bin/$checker" "$program" --all $terminal -- "$prefix/bin/$program" 2>&1)" \
+    # --pty: the cases that need a terminal (a menu's keys) run at one, the others through pipes.
+    out="$(cd "$work" && "$prefix/bin/$checker" "$program" --all --pty -- "$prefix/bin/$program" 2>&1)" \
         || fail "the installed $program fails its cases: $(tail -n 20 <<<"$out")"
 done
 out="$(MANPATH="$prefix/share/man" MANWIDTH=80 man listcompare 2>&1)" \
@@ -122,8 +123,9 @@ for program in "${programs[@]}"; do
     grep -qx "./usr/share/man/man1/$program.1.gz" <<<"$contents" \
         || fail "package lacks /usr/share/man/man1/$program.1.gz"
 done
-grep -qx "./usr/share/man/man7/$shared_page.7.gz" <<<"$contents" \
-    || fail "package lacks /usr/share/man/man7/$shared_page.7.gz"
+for page in "${shared_pages[@]}"; do
+    grep -qx "./usr/share/man/man7/$page.7.gz" <<<"$contents" || fail "package lacks /usr/share/man/man7/$page.7.gz"
+done
 for file in "usr/bin/$checker" "usr/share/man/man1/$checker.1.gz" usr/share/man/man5/listlessons-cases.5.gz; do
     grep -qx "./$file" <<<"$contents" || fail "package lacks /$file"
 done

@@ -291,6 +291,7 @@ struct Manual {
     std::string nameLine;                // the line after .SH NAME
     std::string reportingBugs;           // the text of REPORTING BUGS, its lines joined by blanks
     std::vector<std::string> options;    // the options the OPTIONS section describes ("--dot")
+    std::string optionsText;             // the OPTIONS section, its lines joined by blanks
     std::vector<Example> examples;
     std::vector<std::string> problems;   // examples that could not be read, with their lines
 };
@@ -341,6 +342,8 @@ Manual readManual(const fs::path& page)
             if (manual.options.empty() || manual.options.back() != option)
                 manual.options.push_back(option);
         }
+        if (heading == "OPTIONS")
+            manual.optionsText += " " + line;
         if (heading == "REPORTING BUGS")
             manual.reportingBugs += (manual.reportingBugs.empty() ? "" : " ") + line;
         if (heading != "EXAMPLES" || line != ".EX")
@@ -427,6 +430,19 @@ void checkExamples(const Manual& manual, std::string_view page)
     }
 }
 
+// The options listlessons-input(7) describes, each a .TP item of its own.
+std::vector<std::string> sharedOptions()
+{
+    std::vector<std::string> options;
+    std::vector<std::string> lines = fileLines(manualFolder / "listlessons-input.7");
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        std::string option = lines[i] == ".TP" ? taggedOption(lines[i + 1]) : "";
+        if (startsWith(option, "--") && std::count(options.begin(), options.end(), option) == 0)
+            options.push_back(option);
+    }
+    return options;
+}
+
 struct ProgramName {
     std::string operator()(const testing::TestParamInfo<std::string>& info) const { return info.param; }
 };
@@ -461,7 +477,17 @@ TEST_P(ManualPage, ShowsWhatTheProgramDoes)
         if (!option.empty() && (helpOptions.empty() || helpOptions.back() != option))
             helpOptions.push_back(option);
     }
-    EXPECT_EQ(manual.options, helpOptions) << "the OPTIONS section of " << page << " and " << program << " --help";
+    // The options are described once, in the input rules' page, which the OPTIONS section names;
+    // a program's page describes only what is its own, and only options it has.
+    for (const std::string& option : manual.options)
+        EXPECT_EQ(std::count(helpOptions.begin(), helpOptions.end(), option), 1)
+            << page << " describes " << option << ", which " << program << " --help does not list";
+    EXPECT_NE(manual.optionsText.find("\\fB\\%listlessons\\-input\\fR(7)"), std::string::npos)
+        << "the OPTIONS section of " << page << " does not send the reader to listlessons-input(7)";
+    std::vector<std::string> shared = sharedOptions();
+    for (const std::string& option : helpOptions)
+        EXPECT_EQ(std::count(shared.begin(), shared.end(), option), 1)
+            << program << " --help lists " << option << ", which listlessons-input(7) does not describe";
     EXPECT_EQ(manual.reportingBugs, reportFaultsTo()) << "REPORTING BUGS of " << page;
     EXPECT_NE(result.out.find("Report a fault to " COLLECTION_CONTACT ".\n"), std::string::npos) << program << " --help";
     bool draws = std::count(helpOptions.begin(), helpOptions.end(), "--draw") > 0;

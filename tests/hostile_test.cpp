@@ -227,12 +227,18 @@ bool hasDialogue(const ProgramProfile& profile)
 
 bool waitsForAnswers(const ProgramProfile& profile)
 {
-    return hasDialogue(profile) && profile.name != "chainwalk";
+    return hasDialogue(profile) && profile.waitsForAnswers;
 }
 
 std::string namedAfterProgram(const testing::TestParamInfo<std::string>& program)
 {
     return program.param;
+}
+
+// The table of what the cases cannot show names only programs the build makes.
+TEST(Profiles, EveryRowIsForABuiltProgram)
+{
+    EXPECT_EQ(profilesWithoutProgram(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Every, Hostile, testing::ValuesIn(programNames()), namedAfterProgram);

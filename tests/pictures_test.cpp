@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "file_text.h"
+#include "hostile_support.h"
+#include "program_facts.h"
 #include "program_text.h"
 #include "transcript.h"
 
@@ -1018,17 +1020,15 @@ void PrintTo(const DrawingRun& run, std::ostream* out)
     *out << run.program;
 }
 
-const std::string fivePersons = "Ann 34 Bob 27 Cy 5 Dee 61 Eve 19\n";
-
-const DrawingRun drawingRuns[] = {
-    {"listcount", ""}, {"listshow", ""}, {"listrecurse", ""},
-    {"listcompare", entryAnswers({1, 2}) + entryAnswers({1, 3})}, {"listmirror", entryAnswers({1, 2, 1})},
-    {"listbackward", entryAnswers({4, 7, 9})}, {"listfromend", entryAnswers({10, 20, 30, 40}) + "1\n"},
-    {"listring", entryAnswers({1, 2, 3})}, {"chainwalk", "x"}, {"linkqueue", "1\n10\n1\n20\n2\n5\n"},
-    {"staffroll", "1\n101\nAnn Lee\nClerk\n1\n102\nBo\nClerk\n2\n101\n5\n"},
-    {"treering", entryAnswers({5, 3, 8, 9, 4})}, {"personecho", fivePersons}, {"personlog", fivePersons},
-    {"persontable", fivePersons}, {"keycount", "10\n4\n"}, {"pointerdemo", ""},
-};
+// Every program that draws, through its dialogue.
+std::vector<DrawingRun> drawingRuns()
+{
+    std::vector<DrawingRun> runs;
+    for (const ProgramFacts& facts : programFacts)
+        if (!facts.pictures.empty())
+            runs.push_back({facts.name, profileOf(facts.name).dialogue});
+    return runs;
+}
 
 class TightAddressSpace : public testing::TestWithParam<DrawingRun> {};
 
@@ -1081,7 +1081,7 @@ TEST_P(TightAddressSpace, DrawingNeverAborts)
     EXPECT_GT(reached, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, TightAddressSpace, testing::ValuesIn(drawingRuns),
+INSTANTIATE_TEST_SUITE_P(Pictures, TightAddressSpace, testing::ValuesIn(drawingRuns()),
     [](const testing::TestParamInfo<DrawingRun>& run) { return run.param.program; });
 
 // ---- Where Graphviz puts things ----

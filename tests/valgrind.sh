@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# valgrind memcheck over the release build's programs (the default preset, in build/bin), where
+# valgrind memcheck over the release build's programs (the package preset, in build-package/bin), where
 # every node and record is an allocation of its own, as memcheck sees it. Every program runs
 # through all of its transcript cases (cases/*.cases) under memcheck, by the checker's --memcheck:
 # a case with an invalid read or write, an uninitialised value or a lost block fails, with the
@@ -12,15 +12,15 @@
 # suppressions: a node that dequeue or delete fails to release is a finding.
 #
 # Usage: tests/valgrind.sh        Needs valgrind and what the test preset needs (libgtest-dev).
-# The programs and the checker are built in build (the default preset), the tests in
+# The programs and the checker are built in build-package (the package preset), the tests in
 # build-valgrind. Exits non-zero on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-build=build
-cmake --preset default >/dev/null
-cmake --build --preset default >/dev/null
+build=build-package
+cmake --preset package >/dev/null
+cmake --build --preset package >/dev/null
 programs=$(cd "$build/bin" && pwd)
 mkdir -p build-valgrind
 status=0

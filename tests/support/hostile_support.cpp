@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "cases.h"
+#include "program_paths.h"
 #include "program_text.h"
 #include "transcript.h"
 
@@ -30,9 +32,13 @@ const std::string personDialogue = "Ann 30\nBob 41\nCy 5\nDee 0\nEve -3\n";
 const std::string registerDialogue =
     "1\n101\nAnn Lee\nClerk\n1\n102 Bob\nBob\nManager\n3\n4\n101\n2\n102\n2\n7\n4\n9\n9\n3\n5\n";
 
-std::vector<ProgramProfile> makeProfiles()
+// What the cases of a program cannot show, for the programs that need it: the formats of what
+// it may print (text it echoes back, numbers and names that vary with the input), and a dialogue
+// that reaches further than any one of its cases ("": the cases choose). Every program's cases
+// give the rest (profileFromCases); a new program needs no row here.
+const std::vector<ProgramProfile>& profilesBeyondCases()
 {
-    return {
+    static const std::vector<ProgramProfile> table = {
         {"listcount", {"The number of nodes are: 10\n"}, ""},
         {"listshow", {"9   8   7   6   5   4   3   2   1   0   \n"}, ""},
         {"listrecurse", {"9    8    7    6    5    4    3    2    1    0    "}, ""},
@@ -105,6 +111,7 @@ std::vector<ProgramProfile> makeProfiles()
                 "%d is less than or equal to %d\n", "%d is greater than or equal to %d\n"},
             "3 7\n"},
     };
+    return table;
 }
 
 bool isDigit(char c)
@@ -217,6 +224,98 @@ void matchFrom(std::string_view text, std::size_t at, std::string_view format, s
         matchFrom(text, end, format, next, found);
 }
 
+// A piece of a case's output as a message of the vocabulary: every number stands for any integer
+// (%d), an address for any address (%p). Empty when the piece holds a '%', which no format can
+// say as itself.
+std::string messageFormat(const std::vector<OutputPart>& parts)
+{
+    std::string format;
+    for (const OutputPart& part : parts) {
+        if (part.address) {
+            format += "%p";
+            continue;
+        }
+        for (std::size_t at = 0; at < part.text.size();) {
+            std::size_t end = integerEnd(part.text, at);
+            if (end != std::string_view::npos) {
+                format += "%d";
+                at = end;
+            } else if (part.text[at] == '%') {
+                return "";
+            } else {
+                format += part.text[at++];
+            }
+        }
+    }
+    return format;
+}
+
+// The messages of a format, each ended by its line end (the last one perhaps by none).
+void addLines(const std::string& format, std::vector<std::string>& vocabulary)
+{
+    for (std::size_t start = 0; start < format.size();) {
+        std::size_t end = format.find('\n', start);
+        end = end == std::string::npos ? format.size() : end + 1;
+        std::string line = format.substr(start, end - start);
+        if (std::find(vocabulary.begin(), vocabulary.end(), line) == vocabulary.end())
+            vocabulary.push_back(line);
+        start = end;
+    }
+}
+
+// A case run through a pipe to an ordinary end: some input, no key, nothing on standard error.
+bool ordinaryDialogue(const Case& testCase)
+{
+    bool keyed = std::any_of(testCase.steps.begin(), testCase.steps.end(),
+        [](const Step& step) { return step.kind == StepKind::key; });
+    return givesInput(testCase) && !keyed && !testCase.terminal && testCase.status == 0
+        && testCase.errorRule == ErrorRule::empty;
+}
+
+// Whether the program says so and fails when input ends while it waits for an answer.
+bool failsAtEndOfInput(const Case& testCase)
+{
+    return testCase.status == 1 && testCase.errorText.find("input ended while waiting") != std::string::npos;
+}
+
+// A program's profile from its case file: every piece of output its cases show, and as its
+// dialogue the longest input that takes it through a case to an ordinary end.
+ProgramProfile profileFromCases(const std::string& name)
+{
+    ProgramProfile profile{name, {}, ""};
+    CaseFile file = readCaseFile(std::string(CASES_DIR) + "/" + name + ".cases");
+    if (!file.errors.empty())
+        throw std::invalid_argument(file.errors.front());
+    for (const Case& testCase : file.cases) {
+        for (const Step& step : testCase.steps)
+            if (step.kind == StepKind::prints)
+                addLines(messageFormat(step.parts), profile.vocabulary);
+        if (ordinaryDialogue(testCase) && allInput(testCase).size() > profile.dialogue.size())
+            profile.dialogue = allInput(testCase);
+        profile.waitsForAnswers = profile.waitsForAnswers || failsAtEndOfInput(testCase);
+    }
+    return profile;
+}
+
+std::vector<ProgramProfile> makeProfiles()
+{
+    std::vector<ProgramProfile> profiles;
+    for (const std::string& name : programNames()) {
+        ProgramProfile profile = profileFromCases(name);
+        for (const ProgramProfile& row : profilesBeyondCases()) {
+            if (row.name != name)
+                continue;
+            for (const std::string& message : row.vocabulary)
+                if (std::find(profile.vocabulary.begin(), profile.vocabulary.end(), message) == profile.vocabulary.end())
+                    profile.vocabulary.push_back(message);
+            if (!row.dialogue.empty())
+                profile.dialogue = row.dialogue;
+        }
+        profiles.push_back(profile);
+    }
+    return profiles;
+}
+
 }  // namespace
 
 std::string withoutSuppressionCount(std::string_view errors)
@@ -243,9 +342,19 @@ const std::vector<ProgramProfile>& programProfiles()
 std::vector<std::string> programNames()
 {
     std::vector<std::string> names;
-    for (const ProgramProfile& profile : programProfiles())
-        names.push_back(profile.name);
+    for (const auto& [name, path] : programPaths)
+        names.push_back(name);
     return names;
+}
+
+std::vector<std::string> profilesWithoutProgram()
+{
+    std::vector<std::string> strays;
+    std::vector<std::string> names = programNames();
+    for (const ProgramProfile& row : profilesBeyondCases())
+        if (std::find(names.begin(), names.end(), row.name) == names.end())
+            strays.push_back(row.name);
+    return strays;
 }
 
 const ProgramProfile& profileOf(std::string_view name)

@@ -18,11 +18,18 @@ struct ProgramProfile {
     // Answers that take the program through its main transcript to a normal end ("" when the
     // program reads nothing).
     std::string dialogue;
+    // It fails, saying so, when input ends while it waits for an answer (its cases show one).
+    bool waitsForAnswers = false;
 };
 
-// All twenty-four programs, and their names.
+// Every program the build makes (add_program), in its order, and each one's profile: what its
+// case file shows, with what profilesBeyondCases adds for some.
 const std::vector<ProgramProfile>& programProfiles();
 std::vector<std::string> programNames();
+
+// The programs that profilesBeyondCases names but the build does not make: none, unless the
+// table has drifted.
+std::vector<std::string> profilesWithoutProgram();
 
 const ProgramProfile& profileOf(std::string_view name);
 
