@@ -17,10 +17,7 @@
 #include <vector>
 
 #include "cases.h"
-#include "child.h"
-#include "report.h"
-#include "run.h"
-#include "source.h"
+#include "submission.h"
 
 #ifndef COLLECTION_VERSION
 #error "COLLECTION_VERSION is set by tools/check/CMakeLists.txt from the project's version"
@@ -33,8 +30,6 @@ namespace fs = std::filesystem;
 constexpr int statusAllPassed = 0;
 constexpr int statusSomeFailed = 1;
 constexpr int statusCannotRun = 2;
-
-enum class Format { text, json, gradescope };
 
 struct Options {
     std::string program;
@@ -73,47 +68,6 @@ const char* const help =
     "  --version           show the version and end\n"
     "\n"
     "Exit status: 0 when every case passed, 1 when any failed, 2 when the check could not run.\n";
-
-// The temporary folder of a source file's build and valgrind's findings, removed at every end.
-std::string temporaryFolder;
-char temporaryFolderPath[PATH_MAX];  // the same, for the signal handler
-char temporaryFiles[2][PATH_MAX];
-
-void removeTemporaryFolder()
-{
-    if (temporaryFolder.empty())
-        return;
-    std::error_code ignored;
-    fs::remove_all(temporaryFolder, ignored);
-    temporaryFolder.clear();
-    temporaryFolderPath[0] = '\0';
-}
-
-// Ctrl-C or a kill: the program under check goes too, and the temporary folder.
-extern "C" void onSignal(int signal)
-{
-    stopRunningChildFromSignal();
-    for (const char* file : temporaryFiles)
-        if (file[0] != '\0')
-            ::unlink(file);
-    if (temporaryFolderPath[0] != '\0')
-        ::rmdir(temporaryFolderPath);
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-}
-
-std::string makeTemporaryFolder()
-{
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/listlessons-check.XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr)
-        return "";
-    temporaryFolder = pattern;
-    std::snprintf(temporaryFolderPath, PATH_MAX, "%s", pattern.c_str());
-    for (int i = 0; i < 2; ++i)
-        std::snprintf(temporaryFiles[i], PATH_MAX, "%s/%s", pattern.c_str(), i == 0 ? "program" : "memcheck.log");
-    return pattern;
-}
 
 int cannotRun(const std::string& message)
 {
@@ -247,132 +201,6 @@ std::string chooseCases(const Options& options, std::vector<Case>& cases)
     return "";
 }
 
-// Why the command cannot run, checked before the first case so the answer is one clear line.
-std::string commandProblem(const std::string& command)
-{
-    std::string path = command;
-    if (command.find('/') == std::string::npos) {
-        const char* searched = std::getenv("PATH");
-        std::string folders = searched != nullptr ? searched : "/usr/bin:/bin";
-        path.clear();
-        for (std::size_t start = 0; start <= folders.size() && path.empty();) {
-            std::size_t end = std::min(folders.find(':', start), folders.size());
-            std::string candidate = folders.substr(start, end - start) + "/" + command;
-            if (::access(candidate.c_str(), X_OK) == 0)
-                path = candidate;
-            start = end + 1;
-        }
-        if (path.empty())
-            return "cannot run " + command + ": no such command";
-    }
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        return "cannot run " + command + ": " + std::strerror(errno);
-    if (S_ISDIR(status.st_mode))
-        return "cannot run " + command + ": it is a folder";
-    if (::access(path.c_str(), X_OK) != 0)
-        return "cannot run " + command + ": " + std::strerror(errno);
-    return "";
-}
-
-std::vector<std::string> memcheckCommand()
-{
-    // Without --track-origins: it makes each case several times slower, and seconds slower for
-    // every large mapping a program makes (the collection's deep stacks reserve gigabytes).
-    return {"valgrind", "--tool=memcheck", "--quiet", "--show-leak-kinds=definite,indirect,possible",
-        "--errors-for-leak-kinds=definite,indirect,possible"};
-}
-
-void printResult(const Options& options, const CaseResult& result)
-{
-    if (options.format == Format::text) {
-        std::fputs(caseText(result).c_str(), stdout);
-        std::fflush(stdout);
-    }
-}
-
-int report(const Options& options, const std::vector<CaseResult>& results, double seconds)
-{
-    Tally counts = tally(results);
-    if (options.format == Format::text)
-        std::fputs(closingLine(counts).c_str(), stdout);
-    else if (options.format == Format::json)
-        std::fputs(jsonReport(results).c_str(), stdout);
-    else
-        std::fputs(gradescopeReport(results, seconds).c_str(), stdout);
-    std::fflush(stdout);
-    return counts.failed > 0 ? statusSomeFailed : statusAllPassed;
-}
-
-// A source file that does not build is the one verdict, "case zero".
-int reportBuildFailure(const Options& options, const Build& build)
-{
-    static Case buildCase;
-    buildCase.name = "build";
-    buildCase.about = "the program builds from " + options.command.front();
-    CaseResult result;
-    result.testCase = &buildCase;
-    result.verdict = Verdict::failed;
-    result.reason = "does not build";
-    for (std::size_t start = 0; start < build.messages.size();) {
-        std::size_t end = std::min(build.messages.find('\n', start), build.messages.size());
-        result.notes.push_back(build.messages.substr(start, end - start));
-        start = end + 1;
-    }
-    printResult(options, result);
-    return report(options, {result}, 0);
-}
-
-// Builds a source file given as the command; an error message when no compiler could run.
-std::string prepareSource(Options& options, std::optional<Build>& build)
-{
-    if (options.command.size() != 1 || !isSourceFile(options.command.front()))
-        return "";
-    build = buildSource(options.command.front(), temporaryFolder);
-    if (!build->problem.empty())
-        return build->problem;
-    if (build->built && !build->messages.empty() && options.format == Format::text)
-        std::printf("%s builds, with warnings:\n%s", options.command.front().c_str(), build->messages.c_str());
-    if (build->built)
-        options.command = {build->program};
-    return "";
-}
-
-CheckOptions checkOptions(const Options& options, bool keepsMemory)
-{
-    CheckOptions check;
-    check.command = options.command;
-    check.allAtOnce = options.allAtOnce;
-    check.terminals = options.pty;
-    check.keepsMemory = keepsMemory;
-    double seconds = options.timeoutSeconds.value_or(options.memcheck ? 60 : 5);
-    check.timeout = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
-    if (options.memcheck) {
-        check.memcheck = memcheckCommand();
-        check.memcheckLog = temporaryFiles[1];
-    }
-    return check;
-}
-
-int runCases(const Options& options, const std::vector<Case>& cases, bool keepsMemory)
-{
-    CheckOptions check = checkOptions(options, keepsMemory);
-    auto started = std::chrono::steady_clock::now();
-    std::vector<CaseResult> results;
-    for (const Case& testCase : cases) {
-        CaseResult result;
-        result.testCase = &testCase;
-        result.reason = skipReason(testCase, check);
-        if (result.reason.empty())
-            result = runCase(testCase, check);
-        else
-            result.verdict = Verdict::skipped;
-        printResult(options, result);
-        results.push_back(result);
-    }
-    return report(options, results, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-}
-
 // Standard input, output and error open, so that no pipe of the checker's takes their place.
 void openStandardStreams()
 {
@@ -381,7 +209,36 @@ void openStandardStreams()
             std::_Exit(statusCannotRun);
 }
 
-int check(Options& options)
+CheckSettings checkSettings(const Options& options, bool keepsMemory)
+{
+    CheckSettings settings;
+    settings.allAtOnce = options.allAtOnce;
+    settings.pty = options.pty;
+    settings.memcheck = options.memcheck;
+    settings.keepsMemory = keepsMemory;
+    settings.timeoutSeconds = options.timeoutSeconds;
+    settings.format = options.format;
+    return settings;
+}
+
+// The command after --, checked against the cases.
+int checkOne(const Options& options, const std::vector<Case>& cases, const CheckSettings& settings)
+{
+    Submission submission;
+    submission.name = options.command.front();
+    submission.command = options.command;
+    SubmissionResult result = checkSubmission(settings, cases, submission, true,
+        options.format == Format::text ? stdout : nullptr);
+    if (!result.problem.empty())
+        return cannotRun(result.problem);
+    if (options.format != Format::text) {
+        std::fputs(result.report.c_str(), stdout);
+        std::fflush(stdout);
+    }
+    return result.passed() ? statusAllPassed : statusSomeFailed;
+}
+
+int check(const Options& options)
 {
     std::vector<Case> cases;
     bool keepsMemory = false;
@@ -390,18 +247,9 @@ int check(Options& options)
         problem = chooseCases(options, cases);
     if (problem.empty() && options.memcheck && commandProblem("valgrind").starts_with("cannot run"))
         problem = "--memcheck needs valgrind, which is not installed";
-    if (problem.empty() && makeTemporaryFolder().empty())
-        problem = std::string("cannot make a temporary folder: ") + std::strerror(errno);
-    std::optional<Build> build;
-    if (problem.empty())
-        problem = prepareSource(options, build);
-    if (problem.empty() && build && !build->built)
-        return reportBuildFailure(options, *build);
-    if (problem.empty())
-        problem = commandProblem(options.command.front());
     if (!problem.empty())
         return cannotRun(problem);
-    return runCases(options, cases, keepsMemory);
+    return checkOne(options, cases, checkSettings(options, keepsMemory));
 }
 
 }  // namespace
@@ -421,10 +269,6 @@ int main(int argc, char** argv)
         std::printf("listlessons-check (List Lessons) %s\n", COLLECTION_VERSION);
         return statusAllPassed;
     }
-    ::signal(SIGPIPE, SIG_IGN);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        ::signal(signal, onSignal);
-    int status = check(options);
-    removeTemporaryFolder();
-    return status;
+    handleStopSignals();
+    return check(options);
 }

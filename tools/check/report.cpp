@@ -212,6 +212,21 @@ std::string jsonCase(const CaseResult& result)
 
 }  // namespace
 
+std::string visibleText(std::string_view text)
+{
+    std::string shown;
+    for (std::size_t at = 0; at < text.size();) {
+        char c = text[at];
+        ShownCharacter character = showCharacter(text.substr(at));
+        if (c == '\\' || c == '"' || c == '\t')
+            shown += c;
+        else
+            shown += character.text;
+        at += character.length;
+    }
+    return shown;
+}
+
 Tally tally(const std::vector<CaseResult>& results)
 {
     Tally counts;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run.h"
@@ -11,6 +12,11 @@ struct Tally {
     int failed = 0;
     int skipped = 0;
 };
+
+// Text as it may reach a terminal: a control character, and any byte that is not part of a UTF-8
+// character, written as \xNN; quotes, backslashes, tabs and everything printable as they are.
+// For what a learner or a compiler wrote outside the quoted dialogue: names, compiler messages.
+std::string visibleText(std::string_view text);
 
 Tally tally(const std::vector<CaseResult>& results);
 
