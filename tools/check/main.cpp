@@ -1,6 +1,7 @@
 // listlessons-check: runs a learner's program through the transcript cases of one of the
 // collection's programs and says, case by case, whether it behaves the same (listlessons-check(1)).
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "cases.h"
+#include "class.h"
 #include "submission.h"
 
 #ifndef COLLECTION_VERSION
@@ -43,11 +45,23 @@ struct Options {
     std::optional<double> timeoutSeconds;
     Format format = Format::text;
     std::vector<std::string> command;
+    std::string submission;   // --submission: one submission, found by the folder rule
+    std::string classFolder;  // --class: every submission in the folder
+    std::string jobs;
+    std::string reports;
+    std::string summaryCsv;
+    std::string summaryJson;
+    std::string autograder;   // --gradescope-autograder: the folder to write the autograder into
     bool help = false;
     bool version = false;
 };
 
-const char* const usage = "Usage: listlessons-check PROGRAM [OPTION]... -- COMMAND [ARGUMENT]...\n";
+const char* const usage =
+    "Usage: listlessons-check PROGRAM [OPTION]... -- COMMAND [ARGUMENT]...\n"
+    "  or:  listlessons-check PROGRAM [OPTION]... --submission PATH\n"
+    "  or:  listlessons-check PROGRAM [OPTION]... --class FOLDER [CLASS OPTION]...\n"
+    "  or:  listlessons-check PROGRAM [OPTION]... --gradescope-autograder FOLDER\n"
+    "  or:  listlessons-check -h | --help | --version\n";
 
 const char* const help =
     "Runs COMMAND, a program of your own, through the transcript cases of the collection's\n"
@@ -64,10 +78,32 @@ const char* const help =
     "  --timeout SECONDS   the time limit of each case (default 5, or 60 with --memcheck)\n"
     "  --memcheck          run each case under valgrind's memcheck\n"
     "  --format=FORMAT     text (the default), json or gradescope\n"
-    "  --help              show this help and end\n"
+    "  --submission PATH   check the submission PATH: a source file, a program, or a folder\n"
+    "                      holding one; a missing one is a failed check, with its reason\n"
+    "  --class FOLDER      check every submission in FOLDER, one entry per learner, side by\n"
+    "                      side, and print a summary with a row per submission\n"
+    "  --gradescope-autograder FOLDER\n"
+    "                      write a Gradescope autograder (setup.sh, run_autograder) into\n"
+    "                      FOLDER that runs this check with these options\n"
+    "  -h, --help          show this help and end\n"
     "  --version           show the version and end\n"
     "\n"
-    "Exit status: 0 when every case passed, 1 when any failed, 2 when the check could not run.\n";
+    "Class options:\n"
+    "  --jobs N            check N submissions at once (default: the number of processors)\n"
+    "  --reports DIR       write each learner's report into DIR, a new or empty folder\n"
+    "  --summary-csv FILE  also write the summary into FILE as CSV\n"
+    "  --summary-json FILE also write the summary into FILE as JSON\n"
+    "\n"
+    "Exit status: 0 when every case passed, 1 when any failed, 2 when the check could not run.\n"
+    "\n"
+    "More: man listlessons-check, and man listlessons-cases for the case files.\n"
+    "Report a fault to " COLLECTION_BUG_REPORTS ".\n";
+
+const char* const version = "listlessons-check (List Lessons) " COLLECTION_VERSION "\n"
+                            "Copyright (C) 2026 List Lessons maintainers.\n"
+                            "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                            "This is free software: you are free to change and redistribute it.\n"
+                            "There is NO WARRANTY, to the extent permitted by law.\n";
 
 int cannotRun(const std::string& message)
 {
@@ -94,10 +130,23 @@ bool* flagOption(Options& options, const std::string& argument)
 {
     const std::pair<const char*, bool*> flags[] = {{"--all", &options.all}, {"--all-at-once", &options.allAtOnce},
         {"--pty", &options.pty}, {"--memcheck", &options.memcheck}, {"--help", &options.help},
-        {"--version", &options.version}};
+        {"-h", &options.help}, {"--version", &options.version}};
     for (const auto& [name, flag] : flags)
         if (argument == name)
             return flag;
+    return nullptr;
+}
+
+// The options that take a text, taken into it; null when arguments[at] is none of them.
+std::string* textOption(const std::vector<std::string>& arguments, std::size_t& at, Options& options)
+{
+    const std::pair<const char*, std::string*> texts[] = {{"--submission", &options.submission},
+        {"--class", &options.classFolder}, {"--jobs", &options.jobs}, {"--reports", &options.reports},
+        {"--summary-csv", &options.summaryCsv}, {"--summary-json", &options.summaryJson},
+        {"--gradescope-autograder", &options.autograder}};
+    for (const auto& [name, text] : texts)
+        if (takeValue(arguments, at, name, *text))
+            return text;
     return nullptr;
 }
 
@@ -124,6 +173,9 @@ std::string readOption(const std::vector<std::string>& arguments, std::size_t& a
         if (value != "text" && value != "json" && value != "gradescope")
             return "--format is text, json or gradescope: '" + value + "'";
         options.format = value == "text" ? Format::text : value == "json" ? Format::json : Format::gradescope;
+    } else if (std::string* text = textOption(arguments, at, options)) {
+        if (text->empty())
+            return argument.substr(0, argument.find('=')) + " needs a value";
     } else if (argument.starts_with("-")) {
         return "unknown option '" + argument + "'";
     } else if (options.program.empty()) {
@@ -131,6 +183,27 @@ std::string readOption(const std::vector<std::string>& arguments, std::size_t& a
     } else {
         return "one PROGRAM only, then -- and the command to check: '" + argument + "'";
     }
+    return "";
+}
+
+// What is checked: a command, a submission, a class, or an autograder written; one of them, and
+// the class options with a class only.
+std::string checkModes(const Options& options)
+{
+    int modes = (options.command.empty() ? 0 : 1) + (options.submission.empty() ? 0 : 1)
+        + (options.classFolder.empty() ? 0 : 1) + (options.autograder.empty() ? 0 : 1);
+    if (modes == 0)
+        return "no command to check: give it after --";
+    if (modes > 1)
+        return "check one thing: a command after --, --submission, --class or --gradescope-autograder";
+    bool classOptions = !options.jobs.empty() || !options.reports.empty() || !options.summaryCsv.empty()
+        || !options.summaryJson.empty();
+    if (classOptions && options.classFolder.empty())
+        return "--jobs, --reports, --summary-csv and --summary-json go with --class";
+    unsigned jobs = 0;
+    auto [end, error] = std::from_chars(options.jobs.data(), options.jobs.data() + options.jobs.size(), jobs);
+    if (!options.jobs.empty() && (error != std::errc() || end != options.jobs.data() + options.jobs.size() || jobs == 0))
+        return "--jobs needs a number of submissions at once, 1 or more: '" + options.jobs + "'";
     return "";
 }
 
@@ -149,9 +222,7 @@ std::string readCommandLine(int argc, char** argv, Options& options)
         return "";
     if (options.program.empty())
         return "which of the collection's programs? Give its name first";
-    if (options.command.empty())
-        return "no command to check: give it after --";
-    return "";
+    return checkModes(options);
 }
 
 // Where the collection's own cases are: beside the checker, as installed (../share/listlessons/
@@ -221,13 +292,29 @@ CheckSettings checkSettings(const Options& options, bool keepsMemory)
     return settings;
 }
 
-// The command after --, checked against the cases.
+ClassRequest classRequest(const Options& options)
+{
+    ClassRequest request;
+    request.program = options.program;
+    request.folder = options.classFolder;
+    std::from_chars(options.jobs.data(), options.jobs.data() + options.jobs.size(), request.jobs);
+    request.reports = options.reports;
+    request.summaryCsv = options.summaryCsv;
+    request.summaryJson = options.summaryJson;
+    return request;
+}
+
+// The command after --, or the submission of --submission, checked against the cases.
 int checkOne(const Options& options, const std::vector<Case>& cases, const CheckSettings& settings)
 {
     Submission submission;
-    submission.name = options.command.front();
-    submission.command = options.command;
-    SubmissionResult result = checkSubmission(settings, cases, submission, true,
+    if (!options.submission.empty()) {
+        submission = findSubmission(options.submission);
+    } else {
+        submission.name = options.command.front();
+        submission.command = options.command;
+    }
+    SubmissionResult result = checkSubmission(settings, cases, submission, options.submission.empty(),
         options.format == Format::text ? stdout : nullptr);
     if (!result.problem.empty())
         return cannotRun(result.problem);
@@ -249,7 +336,10 @@ int check(const Options& options)
         problem = "--memcheck needs valgrind, which is not installed";
     if (!problem.empty())
         return cannotRun(problem);
-    return checkOne(options, cases, checkSettings(options, keepsMemory));
+    CheckSettings settings = checkSettings(options, keepsMemory);
+    if (!options.classFolder.empty())
+        return checkClass(classRequest(options), settings, cases);
+    return checkOne(options, cases, settings);
 }
 
 }  // namespace
@@ -262,12 +352,12 @@ int main(int argc, char** argv)
     if (!problem.empty())
         return cannotRun(problem + " (see listlessons-check --help)");
     if (options.help) {
-        std::printf("%s%s", usage, help);
-        return statusAllPassed;
+        std::printf("%s\n%s", usage, help);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? statusAllPassed : statusCannotRun;
     }
     if (options.version) {
-        std::printf("listlessons-check (List Lessons) %s\n", COLLECTION_VERSION);
-        return statusAllPassed;
+        std::fputs(version, stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? statusAllPassed : statusCannotRun;
     }
     handleStopSignals();
     return check(options);

@@ -212,6 +212,11 @@ std::string jsonCase(const CaseResult& result)
 
 }  // namespace
 
+std::string jsonText(std::string_view text)
+{
+    return json(text);
+}
+
 std::string visibleText(std::string_view text)
 {
     std::string shown;

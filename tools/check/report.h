@@ -18,6 +18,10 @@ struct Tally {
 // For what a learner or a compiler wrote outside the quoted dialogue: names, compiler messages.
 std::string visibleText(std::string_view text);
 
+// Text as a JSON string, in its quotes: escaped as the format needs, and any byte that is not part
+// of a UTF-8 character as U+FFFD.
+std::string jsonText(std::string_view text);
+
 Tally tally(const std::vector<CaseResult>& results);
 
 // One case: "PASS name", or "FAIL name: reason" and the dialogue up to the first difference, or

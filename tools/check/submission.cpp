@@ -313,6 +313,8 @@ Submission findSubmission(const std::string& path)
         return fromFolder(place, submission);
     if (!fs::exists(status))
         submission.missing = "no such file or folder";
+    else if (fs::is_regular_file(status) && !isSourceFile(place.string()) && !isExecutableFile(place))
+        submission.missing = "neither a C or C++ source file nor a program";
     else
         submission.command = {place.string()};
     return submission;

@@ -1,0 +1,23 @@
+// The summary of a class: a row per submission, as a table for the terminal, as CSV and as JSON;
+// and files written whole or not at all.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "submission.h"
+
+// The table: a row per submission and a closing line. Names and reasons come from learners and
+// their programs: what a terminal would act on is written out.
+std::string summaryTable(const std::vector<SubmissionResult>& rows);
+
+// The same rows as CSV (RFC 4180: a header line, text fields in double quotes, CR LF line ends).
+std::string summaryCsv(const std::vector<SubmissionResult>& rows);
+
+// The same rows as JSON, with the program checked and where each report went.
+std::string summaryJson(const std::string& program, const std::vector<SubmissionResult>& rows,
+    const std::vector<std::string>& reportFiles);
+
+// Writes the file through a temporary file beside it, renamed into place, so the file holds the
+// old text or the new one and never a part; an error message, or empty.
+std::string writeFileAtomically(const std::string& path, const std::string& text, bool executable = false);
