@@ -292,9 +292,10 @@ TEST_F(TeachersFile, HiddenCaseIsHiddenOnGradescope)
     EXPECT_EQ(describeEnd(result), "exit 1");
     EXPECT_TRUE(result.out.starts_with("{\"score\": 0, \"execution_time\": ")) << result.out;
     EXPECT_NE(result.out.find("\"name\": \"secret\", \"score\": 0, \"max_score\": 1, \"status\": \"failed\", \"output\": "
-                              "\"FAIL secret: the output differs\\n"),
+                              "\"```\\nFAIL secret (a hidden case)\\n```\\n\""),
         std::string::npos)
         << result.out;
+    EXPECT_EQ(result.out.find("differs"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("\"visibility\": \"hidden\"}"), std::string::npos) << result.out;
 }
 
@@ -306,15 +307,19 @@ TEST_F(TeachersFile, JsonHasAnObjectPerCase)
     EXPECT_EQ(describeEnd(result), "exit 0");
     std::vector<std::string> objects = lines(result.out);
     ASSERT_EQ(objects.size(), 4u) << result.out;
-    EXPECT_EQ(objects.front(), "[");
+    EXPECT_EQ(objects.front(), "{\"build\": \"program\", \"warnings\": null, \"passed\": 2, \"failed\": 0, "
+                               "\"skipped\": 0, \"cases\": [");
     EXPECT_TRUE(objects[1].starts_with("{\"name\": \"equal\", \"about\": \"Both lists entered as 1, 2, 3.\", "
-                                       "\"hidden\": false, \"verdict\": \"passed\", \"reason\": \"\", \"notes\": [], "
-                                       "\"input\": \"1\\n1\\n2\\n"))
+                                       "\"hidden\": false, \"points\": 1, \"verdict\": \"passed\", \"reason\": \"\", "
+                                       "\"notes\": [], \"input\": \"1\\n1\\n2\\n"))
         << objects[1];
-    EXPECT_TRUE(objects[2].starts_with("{\"name\": \"secret\", \"about\": \"\", \"hidden\": true, \"verdict\": \"passed\""))
+    // A hidden case keeps its text, its output and its reason to itself.
+    EXPECT_TRUE(objects[2].starts_with("{\"name\": \"secret\", \"about\": null, \"hidden\": true, \"points\": 1, "
+                                       "\"verdict\": \"passed\", \"reason\": null, \"notes\": [], \"input\": null, "
+                                       "\"expected\": null, \"actual\": null, "))
         << objects[2];
-    EXPECT_NE(objects[2].find("\"status\": 0, \"signal\": null, \"stderr\": \"\", \"time\": "), std::string::npos);
-    EXPECT_EQ(objects.back(), "]");
+    EXPECT_NE(objects[2].find("\"status\": 0, \"signal\": null, \"stderr\": null, \"time\": "), std::string::npos);
+    EXPECT_EQ(objects.back(), "]}");
 }
 
 TEST_F(TeachersFile, AMistakeInTheFileIsNamedWithItsLine)

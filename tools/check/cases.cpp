@@ -186,6 +186,22 @@ void readErrorRule(Parser& parser, Case& testCase, std::string_view rest)
     testCase.errorText = joined(parts);
 }
 
+void readPoints(Parser& parser, Case& testCase, std::string_view rest)
+{
+    double points = -1;
+    auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), points);
+    if (error != std::errc() || end != rest.data() + rest.size() || !(points >= 0 && points <= 1000000))
+        parser.fail("points needs a number from 0 to 1000000, such as 2 or 0.5");
+    testCase.points = points;
+}
+
+void readVisibility(Parser& parser, Case& testCase, std::string_view rest)
+{
+    if (rest != "visible" && rest != "hidden" && rest != "after_due_date" && rest != "after_published")
+        parser.fail("visibility is visible, hidden, after_due_date or after_published");
+    testCase.visibility = std::string(rest);
+}
+
 // prints, types, key and end-of-input.
 void readStep(Parser& parser, Case& testCase, StepKind kind, std::string_view rest)
 {
@@ -243,6 +259,10 @@ bool readCaseDirective(Parser& parser, Case& testCase, std::string_view word, st
         readStatus(parser, testCase, rest);
     } else if (word == "stderr") {
         readErrorRule(parser, testCase, rest);
+    } else if (word == "points") {
+        readPoints(parser, testCase, rest);
+    } else if (word == "visibility") {
+        readVisibility(parser, testCase, rest);
     } else {
         return false;
     }

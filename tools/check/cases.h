@@ -33,6 +33,9 @@ struct Case {
     bool houseRule = false;    // checks one of the collection's own rules: run with --all
     bool terminal = false;     // runs at a pseudo-terminal only (any case with a key)
     bool keepsMemory = false;  // the program keeps its memory to its end: no leak check
+    double points = 1;         // what passing it is worth on a course platform
+    std::string visibility;    // when a course platform shows it: visible, hidden, after_due_date or
+                               // after_published; empty: hidden for a hidden case, else visible
     std::vector<Step> steps;
     int status = 0;
     ErrorRule errorRule = ErrorRule::empty;

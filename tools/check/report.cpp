@@ -187,6 +187,14 @@ std::string json(std::string_view text)
     return escaped + "\"";
 }
 
+// Points as JSON writes a number: 2, 0.5.
+std::string pointsText(double points)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", points);
+    return text;
+}
+
 const char* verdictWord(Verdict verdict)
 {
     return verdict == Verdict::passed ? "passed" : verdict == Verdict::failed ? "failed" : "skipped";
@@ -195,19 +203,65 @@ const char* verdictWord(Verdict verdict)
 std::string jsonCase(const CaseResult& result)
 {
     const Case& testCase = *result.testCase;
+    // A hidden case says only its verdict: its text, and a reason that may quote it, stay with the
+    // teacher's file.
+    bool shown = !testCase.hidden;
     std::string notes;
     for (const std::string& note : result.notes)
         notes += (notes.empty() ? "" : ", ") + json(note);
+    auto text = [&](std::string_view value) { return shown ? json(value) : std::string("null"); };
     char time[32];
     std::snprintf(time, sizeof time, "%.3f", result.seconds);
-    return "{\"name\": " + json(testCase.name) + ", \"about\": " + json(testCase.about) + ", \"hidden\": "
-        + (testCase.hidden ? "true" : "false") + ", \"verdict\": \"" + verdictWord(result.verdict)
-        + "\", \"reason\": " + json(result.reason) + ", \"notes\": [" + notes + "], \"input\": "
-        + json(allInput(testCase)) + ", \"expected\": "
-        + json(shownExpected(result.dialogue.expected, result.address)) + ", \"actual\": " + json(result.out)
+    return "{\"name\": " + json(testCase.name) + ", \"about\": " + text(testCase.about) + ", \"hidden\": "
+        + (testCase.hidden ? "true" : "false") + ", \"points\": " + pointsText(testCase.points) + ", \"verdict\": \""
+        + verdictWord(result.verdict) + "\", \"reason\": " + text(result.reason) + ", \"notes\": ["
+        + (shown ? notes : "") + "], \"input\": " + text(allInput(testCase)) + ", \"expected\": "
+        + text(shownExpected(result.dialogue.expected, result.address)) + ", \"actual\": " + text(result.out)
         + ", \"status\": " + (result.exited && result.signal == 0 ? std::to_string(result.status) : "null")
         + ", \"signal\": " + (result.signal != 0 ? json(signalName(result.signal)) : "null")
-        + ", \"stderr\": " + json(result.err) + ", \"time\": " + time + "}";
+        + ", \"stderr\": " + text(result.err) + ", \"time\": " + time + "}";
+}
+
+// Text in a Markdown code block, so a course platform shows it in a fixed-width font and the mark
+// under a difference stands under its place; the fence is longer than any run of backquotes inside.
+std::string codeBlock(const std::string& text)
+{
+    std::size_t longest = 0, run = 0;
+    for (char c : text) {
+        run = c == '`' ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    std::string fence(std::max<std::size_t>(3, longest + 1), '`');
+    return fence + "\n" + text + (text.empty() || text.back() == '\n' ? "" : "\n") + fence + "\n";
+}
+
+// What the platform shows for a case: its report, with its about line once; only the verdict for a
+// hidden case.
+std::string gradescopeOutput(const CaseResult& result)
+{
+    const Case& testCase = *result.testCase;
+    if (result.verdict == Verdict::failed)
+        return codeBlock(caseText(result));
+    if (testCase.hidden || testCase.about.empty())
+        return "";
+    return codeBlock(testCase.about + "\n");
+}
+
+std::string gradescopeVisibility(const Case& testCase)
+{
+    if (!testCase.visibility.empty())
+        return testCase.visibility;
+    return testCase.hidden ? "hidden" : "visible";
+}
+
+std::string gradescopeTest(const CaseResult& result)
+{
+    const Case& testCase = *result.testCase;
+    bool passed = result.verdict == Verdict::passed;
+    return "  {\"name\": " + json(testCase.name) + ", \"score\": " + (passed ? pointsText(testCase.points) : "0")
+        + ", \"max_score\": " + pointsText(testCase.points) + ", \"status\": \"" + (passed ? "passed" : "failed")
+        + "\", \"output\": " + json(gradescopeOutput(result)) + ", \"output_format\": \"md\", \"visibility\": \""
+        + gradescopeVisibility(testCase) + "\"}";
 }
 
 }  // namespace
@@ -268,31 +322,33 @@ std::string closingLine(const Tally& counts)
     return line + "\n";
 }
 
-std::string jsonReport(const std::vector<CaseResult>& results)
-{
-    std::string text = "[";
-    for (std::size_t i = 0; i < results.size(); ++i)
-        text += (i == 0 ? "\n" : ",\n") + jsonCase(results[i]);
-    return text + "\n]\n";
-}
-
-std::string gradescopeReport(const std::vector<CaseResult>& results, double seconds)
+std::string jsonReport(const std::vector<CaseResult>& results, const BuildNote& build)
 {
     Tally counts = tally(results);
+    std::string text = "{\"build\": " + json(build.state) + ", \"warnings\": "
+        + (build.warnings.empty() ? "null" : json(build.warnings)) + ", \"passed\": " + std::to_string(counts.passed)
+        + ", \"failed\": " + std::to_string(counts.failed) + ", \"skipped\": " + std::to_string(counts.skipped)
+        + ", \"cases\": [";
+    for (std::size_t i = 0; i < results.size(); ++i)
+        text += (i == 0 ? "\n" : ",\n") + jsonCase(results[i]);
+    return text + "\n]}\n";
+}
+
+std::string gradescopeReport(const std::vector<CaseResult>& results, double seconds, const BuildNote& build)
+{
+    Tally counts = tally(results);
+    double score = 0;
     std::string tests;
     for (const CaseResult& result : results) {
         if (result.verdict == Verdict::skipped)
             continue;
-        bool passed = result.verdict == Verdict::passed;
-        std::string output = result.testCase->about.empty() ? "" : result.testCase->about + "\n";
-        tests += std::string(tests.empty() ? "\n" : ",\n") + "  {\"name\": " + json(result.testCase->name)
-            + ", \"score\": " + (passed ? "1" : "0") + ", \"max_score\": 1, \"status\": \""
-            + (passed ? "passed" : "failed") + "\", \"output\": " + json(output + caseText(result, true))
-            + ", \"visibility\": \"" + (result.testCase->hidden ? "hidden" : "visible") + "\"}";
+        score += result.verdict == Verdict::passed ? result.testCase->points : 0;
+        tests += std::string(tests.empty() ? "\n" : ",\n") + gradescopeTest(result);
     }
     std::string summary = closingLine(counts);
-    summary.pop_back();
-    return "{\"score\": " + std::to_string(counts.passed) + ", \"execution_time\": "
-        + std::to_string(static_cast<long>(std::ceil(seconds))) + ", \"output\": " + json(summary)
-        + ", \"tests\": [" + tests + "\n]}\n";
+    if (!build.warnings.empty())
+        summary += "\nThe program builds, with warnings:\n" + build.warnings;
+    return "{\"score\": " + pointsText(score) + ", \"execution_time\": "
+        + std::to_string(static_cast<long>(std::ceil(seconds))) + ", \"output\": " + json(codeBlock(summary))
+        + ", \"output_format\": \"md\", \"tests\": [" + tests + "\n]}\n";
 }

@@ -31,8 +31,18 @@ std::string caseText(const CaseResult& result, bool withHidden = false);
 // "N passed, N failed", and how many were skipped when any were.
 std::string closingLine(const Tally& counts);
 
-// One JSON object per case, in an array.
-std::string jsonReport(const std::vector<CaseResult>& results);
+// How the submission was built, as the JSON reports say it: "program", "built", "warnings", ...
+// and the compiler's warnings, if any.
+struct BuildNote {
+    std::string state;
+    std::string warnings;
+};
 
-// Gradescope's results.json: a test per case that ran, one point each.
-std::string gradescopeReport(const std::vector<CaseResult>& results, double seconds);
+// The build, the counts, and an object per case. A hidden case gives its name, verdict, points
+// and exit status only: its text, its output and its reason stay out.
+std::string jsonReport(const std::vector<CaseResult>& results, const BuildNote& build);
+
+// Gradescope's results.json: a test per case that ran, worth the case's points, its report in a
+// Markdown code block (fixed width, so the mark under a difference stays in place), visibility as
+// the case says; the closing line and the compiler's warnings as the output of the whole.
+std::string gradescopeReport(const std::vector<CaseResult>& results, double seconds, const BuildNote& build);

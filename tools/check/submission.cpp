@@ -132,25 +132,31 @@ void finishReport(const CheckSettings& settings, SubmissionResult& result, const
     double seconds, std::FILE* live)
 {
     takeVerdicts(result, verdicts);
+    BuildNote build{buildWord(result.build), ""};
+    if (result.build == BuildState::warnings)
+        build.warnings = joinedLines(messageLines(result.buildText));
     std::string text;
     if (settings.format == Format::text)
         text = closingLine(result.counts);
     else if (settings.format == Format::json)
-        text = jsonReport(verdicts);
+        text = jsonReport(verdicts, build);
     else
-        text = gradescopeReport(verdicts, seconds);
+        text = gradescopeReport(verdicts, seconds, build);
     result.report += text;
     writeLive(live, text);
 }
 
 // A submission that does not build, or has no program to run, gets one verdict: a case of its own
-// ahead of the others, named for what went wrong.
-void oneVerdict(const CheckSettings& settings, SubmissionResult& result, const std::string& name,
-    const std::string& about, const std::string& reason, std::FILE* live)
+// in place of the others, named for what went wrong and worth all their points.
+void oneVerdict(const CheckSettings& settings, const std::vector<Case>& cases, SubmissionResult& result,
+    const std::string& name, const std::string& about, const std::string& reason, std::FILE* live)
 {
     static Case verdictCase;
     verdictCase.name = name;
     verdictCase.about = about;
+    verdictCase.points = 0;
+    for (const Case& testCase : cases)
+        verdictCase.points += testCase.points;
     CaseResult verdict;
     verdict.testCase = &verdictCase;
     verdict.verdict = Verdict::failed;
@@ -218,7 +224,7 @@ void checkCommand(const CheckSettings& settings, const std::vector<Case>& cases,
     if (!result.problem.empty())
         return;
     if (result.build == BuildState::failed) {
-        oneVerdict(settings, result, "build", "the program builds from " + submission.command.front(),
+        oneVerdict(settings, cases, result, "build", "the program builds from " + submission.command.front(),
             "does not build", live);
         return;
     }
@@ -229,7 +235,7 @@ void checkCommand(const CheckSettings& settings, const std::vector<Case>& cases,
     }
     if (!problem.empty()) {
         result.build = BuildState::cannotRun;
-        oneVerdict(settings, result, "submission", "", problem, live);
+        oneVerdict(settings, cases, result, "submission", "", problem, live);
         return;
     }
     runCases(settings, cases, command, result, live);
@@ -327,7 +333,7 @@ SubmissionResult checkSubmission(const CheckSettings& settings, const std::vecto
     result.name = submission.name;
     if (!submission.missing.empty()) {
         result.build = BuildState::missing;
-        oneVerdict(settings, result, "submission", "", "no program to check: " + submission.missing, live);
+        oneVerdict(settings, cases, result, "submission", "", "no program to check: " + submission.missing, live);
         return result;
     }
     if (makeTemporaryFolder().empty()) {
