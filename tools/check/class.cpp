@@ -54,8 +54,7 @@ int cannotRun(const std::string& message)
 
 bool isReportsFolder(const fs::path& path)
 {
-    std::error_code error;
-    return fs::is_directory(path, error) && fs::exists(path / reportsMark, error);
+    return isFolderMarked(path.string(), reportsMark);
 }
 
 bool samePath(const fs::path& entry, const std::string& file)
@@ -81,22 +80,6 @@ std::string listEntries(const ClassRequest& request, std::vector<std::string>& e
         return "cannot read the class folder " + request.folder + ": " + error.message();
     std::sort(entries.begin(), entries.end());
     return "";
-}
-
-// The reports folder, made or taken over: a new or empty folder, or one the checker wrote before.
-// A folder with other files in it is a teacher's, and none of them is overwritten.
-std::string claimReportsFolder(const std::string& folder)
-{
-    std::error_code error;
-    if (fs::exists(folder, error) && !fs::is_directory(folder, error))
-        return "the reports folder " + folder + " is not a folder";
-    if (fs::exists(folder, error) && !isReportsFolder(folder) && !fs::is_empty(folder, error))
-        return "the reports folder " + folder
-            + " holds files the checker did not write; name a new or an empty folder";
-    fs::create_directories(folder, error);
-    if (error)
-        return "cannot make the reports folder " + folder + ": " + error.message();
-    return writeFileAtomically(folder + "/" + reportsMark, "Reports of listlessons-check; it may write here again.\n");
 }
 
 // A result through a pipe: each field as its length in decimal, a line end, and its bytes.
@@ -326,7 +309,7 @@ int checkClass(const ClassRequest& request, const CheckSettings& settings, const
     std::vector<std::string> entries;
     std::string problem = listEntries(request, entries);
     if (problem.empty() && !request.reports.empty())
-        problem = claimReportsFolder(request.reports);
+        problem = claimFolder(request.reports, reportsMark, "the reports folder");
     if (!problem.empty())
         return cannotRun(problem);
     for (int signal : {SIGINT, SIGTERM, SIGHUP})

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cases.h"
+#include "autograder.h"
 #include "class.h"
 #include "submission.h"
 
@@ -292,6 +293,17 @@ CheckSettings checkSettings(const Options& options, bool keepsMemory)
     return settings;
 }
 
+// A check for a course platform that cannot run still leaves the platform its results: none of the
+// points, and why.
+int cannotCheck(const Options& options, const std::string& problem)
+{
+    if (options.format == Format::gradescope && !options.submission.empty()) {
+        std::fputs(gradescopeFailure("The check could not run: " + problem + "\n").c_str(), stdout);
+        std::fflush(stdout);
+    }
+    return cannotRun(problem);
+}
+
 ClassRequest classRequest(const Options& options)
 {
     ClassRequest request;
@@ -317,12 +329,44 @@ int checkOne(const Options& options, const std::vector<Case>& cases, const Check
     SubmissionResult result = checkSubmission(settings, cases, submission, options.submission.empty(),
         options.format == Format::text ? stdout : nullptr);
     if (!result.problem.empty())
-        return cannotRun(result.problem);
+        return cannotCheck(options, result.problem);
     if (options.format != Format::text) {
         std::fputs(result.report.c_str(), stdout);
         std::fflush(stdout);
     }
     return result.passed() ? statusAllPassed : statusSomeFailed;
+}
+
+// The options that choose and run the cases, for the autograder to run the check with.
+std::vector<std::string> caseOptions(const Options& options)
+{
+    std::vector<std::string> chosen;
+    for (const std::string& name : options.caseNames)
+        chosen.insert(chosen.end(), {"--case", name});
+    const std::pair<const char*, bool> flags[] = {{"--all", options.all}, {"--all-at-once", options.allAtOnce},
+        {"--pty", options.pty}, {"--memcheck", options.memcheck}};
+    for (const auto& [name, on] : flags)
+        if (on)
+            chosen.push_back(name);
+    if (options.timeoutSeconds) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", *options.timeoutSeconds);
+        chosen.insert(chosen.end(), {"--timeout", seconds});
+    }
+    return chosen;
+}
+
+int autograder(const Options& options)
+{
+    AutograderRequest request;
+    request.program = options.program;
+    request.folder = options.autograder;
+    request.ownCases = ownCasesFolder(options) + "/" + options.program + ".cases";
+    request.extraCases = options.caseFiles;
+    request.options = caseOptions(options);
+    request.memcheck = options.memcheck;
+    request.version = COLLECTION_VERSION;
+    return writeAutograder(request);
 }
 
 int check(const Options& options)
@@ -335,7 +379,9 @@ int check(const Options& options)
     if (problem.empty() && options.memcheck && commandProblem("valgrind").starts_with("cannot run"))
         problem = "--memcheck needs valgrind, which is not installed";
     if (!problem.empty())
-        return cannotRun(problem);
+        return cannotCheck(options, problem);
+    if (!options.autograder.empty())
+        return autograder(options);
     CheckSettings settings = checkSettings(options, keepsMemory);
     if (!options.classFolder.empty())
         return checkClass(classRequest(options), settings, cases);

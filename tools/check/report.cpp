@@ -352,3 +352,8 @@ std::string gradescopeReport(const std::vector<CaseResult>& results, double seco
         + std::to_string(static_cast<long>(std::ceil(seconds))) + ", \"output\": " + json(codeBlock(summary))
         + ", \"output_format\": \"md\", \"tests\": [" + tests + "\n]}\n";
 }
+
+std::string gradescopeFailure(const std::string& message)
+{
+    return "{\"score\": 0, \"output\": " + json(codeBlock(message)) + ", \"output_format\": \"md\", \"tests\": []}\n";
+}

@@ -46,3 +46,6 @@ std::string jsonReport(const std::vector<CaseResult>& results, const BuildNote& 
 // Markdown code block (fixed width, so the mark under a difference stays in place), visibility as
 // the case says; the closing line and the compiler's warnings as the output of the whole.
 std::string gradescopeReport(const std::vector<CaseResult>& results, double seconds, const BuildNote& build);
+
+// Gradescope's results for a check that could not run: no points, and the message.
+std::string gradescopeFailure(const std::string& message);

@@ -241,6 +241,13 @@ void checkCommand(const CheckSettings& settings, const std::vector<Case>& cases,
     runCases(settings, cases, command, result, live);
 }
 
+// A path that runs as a command: a name alone would be looked up on PATH.
+std::string commandPath(const fs::path& path)
+{
+    std::string text = path.string();
+    return text.find('/') == std::string::npos ? "./" + text : text;
+}
+
 bool isExecutableFile(const fs::path& path)
 {
     struct stat status {};
@@ -278,7 +285,7 @@ Submission fromFolder(const fs::path& folder, Submission submission)
     std::sort(programs.begin(), programs.end());
     std::vector<std::string>& chosen = sources.empty() ? programs : sources;
     if (chosen.size() == 1)
-        submission.command = {(folder / chosen.front()).string()};
+        submission.command = {commandPath(folder / chosen.front())};
     else if (chosen.empty())
         submission.missing = "no C or C++ source file and no program in the folder";
     else
@@ -310,10 +317,12 @@ bool SubmissionResult::passed() const
 
 Submission findSubmission(const std::string& path)
 {
+    // The path stays as it was given, so that the compiler's messages name the file as the
+    // teacher or the platform knows it.
     Submission submission;
-    fs::path place = fs::absolute(path);
-    submission.name = place.filename().string();
+    fs::path place = path;
     std::error_code error;
+    submission.name = fs::weakly_canonical(fs::absolute(place, error), error).filename().string();
     fs::file_status status = fs::status(place, error);
     if (fs::is_directory(status))
         return fromFolder(place, submission);
@@ -322,7 +331,7 @@ Submission findSubmission(const std::string& path)
     else if (fs::is_regular_file(status) && !isSourceFile(place.string()) && !isExecutableFile(place))
         submission.missing = "neither a C or C++ source file nor a program";
     else
-        submission.command = {place.string()};
+        submission.command = {commandPath(place)};
     return submission;
 }
 

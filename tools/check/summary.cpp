@@ -4,12 +4,15 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "console/text.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The build column: what was built, or that the check itself could not run.
 std::string buildColumn(const SubmissionResult& row)
@@ -139,4 +142,24 @@ std::string writeFileAtomically(const std::string& path, const std::string& text
         return "";
     ::unlink(temporary.c_str());
     return "cannot write " + path + ": " + std::strerror(error != 0 ? error : EIO);
+}
+
+bool isFolderMarked(const std::string& folder, const char* mark)
+{
+    std::error_code error;
+    return fs::is_directory(folder, error) && fs::exists(fs::path(folder) / mark, error);
+}
+
+std::string claimFolder(const std::string& folder, const char* mark, const std::string& what)
+{
+    std::error_code error;
+    bool exists = fs::exists(folder, error);
+    if (exists && !fs::is_directory(folder, error))
+        return what + " " + folder + " is not a folder";
+    if (exists && !isFolderMarked(folder, mark) && !fs::is_empty(folder, error))
+        return what + " " + folder + " holds files the checker did not write; name a new or an empty folder";
+    fs::create_directories(folder, error);
+    if (error)
+        return "cannot make " + what + " " + folder + ": " + error.message();
+    return writeFileAtomically((fs::path(folder) / mark).string(), "Written by listlessons-check, which may write here again.\n");
 }

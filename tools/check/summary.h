@@ -21,3 +21,11 @@ std::string summaryJson(const std::string& program, const std::vector<Submission
 // Writes the file through a temporary file beside it, renamed into place, so the file holds the
 // old text or the new one and never a part; an error message, or empty.
 std::string writeFileAtomically(const std::string& path, const std::string& text, bool executable = false);
+
+// Whether the folder carries the checker's mark: a file by that name.
+bool isFolderMarked(const std::string& folder, const char* mark);
+
+// A folder for the checker to write into, made or taken over: a new or empty folder, or one that
+// carries the mark of an earlier run. A folder with other files in it is someone's own, and none
+// of them is overwritten: an error message says so. `what` names the folder in messages.
+std::string claimFolder(const std::string& folder, const char* mark, const std::string& what);
