@@ -151,6 +151,15 @@ std::string* textOption(const std::vector<std::string>& arguments, std::size_t& 
     return nullptr;
 }
 
+bool needsValue(const std::string& argument)
+{
+    for (const char* option : {"--cases", "--cases-dir", "--case", "--timeout", "--format", "--submission", "--class",
+             "--jobs", "--reports", "--summary-csv", "--summary-json", "--gradescope-autograder"})
+        if (argument == option)
+            return true;
+    return false;
+}
+
 // One option at arguments[at]; an error message when it is not understood.
 std::string readOption(const std::vector<std::string>& arguments, std::size_t& at, Options& options)
 {
@@ -177,6 +186,8 @@ std::string readOption(const std::vector<std::string>& arguments, std::size_t& a
     } else if (std::string* text = textOption(arguments, at, options)) {
         if (text->empty())
             return argument.substr(0, argument.find('=')) + " needs a value";
+    } else if (needsValue(argument) && at + 1 == arguments.size()) {
+        return argument + " needs a value";
     } else if (argument.starts_with("-")) {
         return "unknown option '" + argument + "'";
     } else if (options.program.empty()) {
