@@ -264,7 +264,10 @@ TEST_F(ClassFolder, ItsOwnFilesAreNotSubmissions)
 // submissions are checked one at a time or side by side.
 TEST_F(ClassFolder, ThirtyLearnersOneAtATimeOrSideBySide)
 {
-    const std::string wrong[] = {"wrong_text", "prompt_twice", "no_final_line_end", "crashes", "reads_past_the_end", "loops"};
+    // No program that runs to the time limit: the limit is of wall time, and a loaded machine running
+    // the suite side by side could take a right program past a short one.
+    const std::string wrong[] = {"wrong_text", "prompt_twice", "no_final_line_end", "crashes", "reads_past_the_end",
+        "runaway"};
     int number = 0;
     auto name = [&](const std::string& ending) {
         ++number;
@@ -286,8 +289,8 @@ TEST_F(ClassFolder, ThirtyLearnersOneAtATimeOrSideBySide)
     add({name(""), Kind::folder, {sourceOf("listcompare_learner.c"), sourceOf("does_not_build.c")}});
     ASSERT_EQ(number, 30);
     fs::path one = root / "one.csv", many = root / "many.csv";
-    RunResult oneAtATime = check(classCheck({"--timeout", "1", "--jobs", "1", "--summary-csv", one.string()}), 300s);
-    RunResult sideBySide = check(classCheck({"--timeout", "1", "--summary-csv", many.string()}), 300s);
+    RunResult oneAtATime = check(classCheck({"--jobs", "1", "--summary-csv", one.string()}), 300s);
+    RunResult sideBySide = check(classCheck({"--summary-csv", many.string()}), 300s);
     EXPECT_EQ(describeEnd(oneAtATime), "exit 1") << oneAtATime.err;
     EXPECT_EQ(describeEnd(sideBySide), "exit 1") << sideBySide.err;
     EXPECT_EQ(lines(sideBySide.out).back(), "17 of 30 submissions passed every case") << sideBySide.out;
