@@ -221,6 +221,17 @@ TEST_F(ClassFolder, LearnersNamesAreEscaped)
     EXPECT_NE(fileText(json.string()).find("{\"name\": \"red\\u001b[31m\\nx\", "), std::string::npos);
 }
 
+// A name as long as a file name may be still gets its report, under a name cut short.
+TEST_F(ClassFolder, ALongNameGetsItsReport)
+{
+    std::string name(253, 'n');
+    add({{name, Kind::program, {programOf("right")}}});
+    fs::path reports = root / "reports";
+    RunResult result = check(classCheck({"--reports", reports.string()}));
+    EXPECT_EQ(describeEnd(result), "exit 0") << result.err;
+    EXPECT_TRUE(fs::is_regular_file(reports / (name.substr(0, 223) + "~1.txt")));
+}
+
 // A folder of reports is the checker's own: it makes it, or takes a new or empty one, or one it
 // wrote before; a teacher's folder with files in it stays as it is.
 TEST_F(ClassFolder, ReportsNeverOverwriteATeachersFiles)

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <poll.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,9 +155,13 @@ struct Worker {
 // One submission checked in a process of its own: its build, temporary folder and signal handling
 // stay its own, and a fault in one check cannot take the others with it.
 [[noreturn]] void work(const ClassRequest& request, const CheckSettings& settings, const std::vector<Case>& cases,
-    const std::string& entry, int output)
+    const std::string& entry, int output, pid_t checker)
 {
     handleStopSignals();
+    // A checker killed outright takes its workers with it, each cleaning up as at Ctrl-C.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != checker)
+        std::_Exit(statusCannotRun);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -176,10 +181,11 @@ std::string startWorker(const ClassRequest& request, const CheckSettings& settin
     sigfillset(&all);
     ::sigprocmask(SIG_BLOCK, &all, &before);
     std::fflush(nullptr);
+    pid_t checker = ::getpid();
     pid_t pid = ::fork();
     if (pid == 0) {
         ::close(ends[0]);
-        work(request, settings, cases, entry, ends[1]);
+        work(request, settings, cases, entry, ends[1], checker);
     }
     int error = errno;
     if (pid > 0)
@@ -262,9 +268,15 @@ std::string checkAll(const ClassRequest& request, const CheckSettings& settings,
     return failure;
 }
 
-std::string reportExtension(Format format)
+// The file of a learner's report: the name and the format's ending, the name cut short, and
+// numbered, where the whole would be too long for a file name.
+std::string reportName(const std::string& name, std::size_t index, Format format)
 {
-    return format == Format::text ? ".txt" : ".json";
+    std::string ending = format == Format::text ? ".txt" : ".json";
+    constexpr std::size_t longest = 255;
+    if (name.size() + ending.size() <= longest)
+        return name + ending;
+    return name.substr(0, longest - 32) + "~" + std::to_string(index + 1) + ending;
 }
 
 std::string writeReports(const ClassRequest& request, const CheckSettings& settings,
@@ -272,9 +284,9 @@ std::string writeReports(const ClassRequest& request, const CheckSettings& setti
 {
     if (request.reports.empty())
         return "";
-    for (const SubmissionResult& result : results) {
-        files.push_back((fs::path(request.reports) / (result.name + reportExtension(settings.format))).string());
-        std::string problem = writeFileAtomically(files.back(), result.report);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        files.push_back((fs::path(request.reports) / reportName(results[i].name, i, settings.format)).string());
+        std::string problem = writeFileAtomically(files.back(), results[i].report);
         if (!problem.empty())
             return problem;
     }

@@ -114,7 +114,9 @@ std::string summaryJson(const std::string& program, const std::vector<Submission
 
 std::string writeFileAtomically(const std::string& path, const std::string& text, bool executable)
 {
-    std::string temporary = path + ".partial-XXXXXX";
+    // Beside the file, named short (the file's own name may be as long as a name can be) and with
+    // a dot first, so that no listing of submissions takes it for one.
+    std::string temporary = (fs::path(path).parent_path() / ".listlessons-check-partial-XXXXXX").string();
     int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return "cannot write " + path + ": " + std::strerror(errno);
