@@ -523,6 +523,23 @@ TEST_F(Autograder, WritesItsFiles)
     EXPECT_NE(fileText((platform / "source" / "run_autograder").string()).find("'--timeout' '2'"), std::string::npos);
 }
 
+// Written again into its own folder, it replaces itself; a folder of other files is left alone.
+TEST_F(Autograder, WritesIntoItsOwnFolderOnly)
+{
+    RunResult again = check({"listcompare", "--cases-dir", casesFolder, "--gradescope-autograder", (platform / "source").string()});
+    EXPECT_EQ(describeEnd(again), "exit 0") << again.err;
+    EXPECT_EQ(fileText((platform / "source" / "run_autograder").string()).find("teacher-1-"), std::string::npos);
+    EXPECT_FALSE(fs::exists(platform / "source" / "cases" / "teacher-1-mine.cases"));
+    fs::path someone = root / "someone";
+    fs::create_directories(someone);
+    writeText(someone / "setup.sh", "mine\n");
+    RunResult refused = check({"listcompare", "--cases-dir", casesFolder, "--gradescope-autograder", someone.string()});
+    EXPECT_EQ(describeEnd(refused), "exit 2");
+    EXPECT_EQ(refused.err, "listlessons-check: the autograder folder " + someone.string()
+            + " holds files the checker did not write; name a new or an empty folder\n");
+    EXPECT_EQ(fileText((someone / "setup.sh").string()), "mine\n");
+}
+
 TEST_F(Autograder, ARightSourceGetsEveryPoint)
 {
     std::string results = grade({sourceOf("listcompare_learner.c")});

@@ -113,7 +113,9 @@ std::string readme(const AutograderRequest& request)
           "| `bin/listlessons-check` | the checker itself |\n"
           "| `cases/` | the cases: the collection's, and any of your own |\n\n"
           "The submission is the one C or C++ source file in it (built first), or else its one program.\n"
-          "A submission with none, or with several, gets a score of 0 and the reason.\n\n"
+          "A submission with none, or with several, gets a score of 0 and the reason. Cases that need a\n"
+          "terminal (staffroll's keys) run only when the autograder was written with `--pty`; without it\n"
+          "they are left out of the results.\n\n"
           "To upload, zip the contents of this folder, not the folder itself:\n\n"
           "    cd THIS-FOLDER && zip -r ../" + request.program + "-autograder.zip .\n\n"
           "The checker in `bin/` runs on systems with the C library it was built against or a newer one;\n"
@@ -140,6 +142,9 @@ std::string writeFiles(const AutograderRequest& request)
 {
     fs::path folder = request.folder;
     std::error_code error;
+    // The folder is the checker's own: the cases of an earlier autograder go, so that none is
+    // uploaded that this one does not run.
+    fs::remove_all(folder / "cases", error);
     fs::create_directories(folder / "bin", error);
     fs::create_directories(folder / "cases", error);
     if (error)

@@ -2,23 +2,16 @@
 // collection's programs and says, case by case, whether it behaves the same (listlessons-check(1)).
 #include <algorithm>
 #include <charconv>
-#include <cerrno>
-#include <chrono>
-#include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
-#include "cases.h"
 #include "autograder.h"
+#include "cases.h"
 #include "class.h"
 #include "submission.h"
 
@@ -387,7 +380,9 @@ int check(const Options& options)
     std::string problem = loadCases(options, cases, keepsMemory);
     if (problem.empty())
         problem = chooseCases(options, cases);
-    if (problem.empty() && options.memcheck && commandProblem("valgrind").starts_with("cannot run"))
+    // The autograder's setup installs valgrind where it runs; here it need not be.
+    if (problem.empty() && options.autograder.empty() && options.memcheck
+        && commandProblem("valgrind").starts_with("cannot run"))
         problem = "--memcheck needs valgrind, which is not installed";
     if (!problem.empty())
         return cannotCheck(options, problem);
