@@ -159,6 +159,20 @@ TEST_F(ClassFolder, EveryPassingClassEndsWithStatusZero)
     EXPECT_EQ(lines(result.out).back(), "2 of 2 submissions passed every case");
 }
 
+// At a terminal, a line says how far the class has come, and goes before the summary.
+TEST_F(ClassFolder, ProgressAtATerminal)
+{
+    add({{"ann", Kind::program, {programOf("right")}}, {"bob", Kind::program, {programOf("right")}}});
+    std::vector<std::string> command = {checker};
+    for (const std::string& argument : classCheck({"--jobs", "1"}))
+        command.push_back(argument);
+    Session session(command);
+    EXPECT_TRUE(session.expect("\rchecked 1 of 2"));
+    EXPECT_TRUE(session.expect("\rchecked 2 of 2\r                              \rsubmission  passed"));
+    RunResult result = session.finish();
+    EXPECT_EQ(describeEnd(result), "exit 0") << session.transcript();
+}
+
 // Each learner's report in the class is the report a check of that submission alone gives.
 TEST_F(ClassFolder, ReportsAreThoseOfOneSubmissionAtATime)
 {

@@ -221,8 +221,17 @@ SubmissionResult finishWorker(Worker& worker, const std::string& name)
     return result;
 }
 
+// How far the class has come, on one line of the terminal that standard error is, if it is one: a
+// large class takes minutes.
+void showProgress(std::size_t done, std::size_t total)
+{
+    if (::isatty(STDERR_FILENO) == 1)
+        std::fprintf(stderr, "\rchecked %zu of %zu%s", done, total, done == total ? "\r                              \r" : "");
+}
+
 // Reads what the running workers send, and collects those that finished.
-void collect(std::vector<Worker>& workers, std::vector<SubmissionResult>& results, const std::vector<std::string>& entries)
+void collect(std::vector<Worker>& workers, std::vector<SubmissionResult>& results, const std::vector<std::string>& entries,
+    std::size_t& done)
 {
     std::vector<pollfd> watched;
     for (const Worker& worker : workers)
@@ -240,6 +249,7 @@ void collect(std::vector<Worker>& workers, std::vector<SubmissionResult>& result
         } else if (count == 0 || errno != EINTR) {
             results[worker.entry] = finishWorker(worker, entries[worker.entry]);
             runningWorkers[slot] = 0;
+            showProgress(++done, entries.size());
         }
     }
 }
@@ -250,7 +260,7 @@ std::string checkAll(const ClassRequest& request, const CheckSettings& settings,
     unsigned jobs = std::min(request.jobs == 0 ? processorCount() : request.jobs, mostJobs);
     std::vector<Worker> workers(std::max(1u, std::min(jobs, static_cast<unsigned>(entries.size()))));
     results.assign(entries.size(), {});
-    std::size_t next = 0;
+    std::size_t next = 0, done = 0;
     std::string failure;
     auto running = [&] { return std::any_of(workers.begin(), workers.end(), [](const Worker& w) { return w.pid > 0; }); };
     while (next < entries.size() || running()) {
@@ -263,7 +273,7 @@ std::string checkAll(const ClassRequest& request, const CheckSettings& settings,
             next = failure.empty() ? next + 1 : entries.size();
         }
         if (running())
-            collect(workers, results, entries);
+            collect(workers, results, entries, done);
     }
     return failure;
 }
