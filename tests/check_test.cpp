@@ -230,7 +230,7 @@ const Refusal refusals[] = {
         "--timeout needs a number of seconds, such as 5 or 0.5: 'soon'" + seeHelp},
     {"bad_format", {"listcompare", "--format=xml", "--", right}, "--format is text, json or gradescope: 'xml'" + seeHelp},
     {"no_such_program", {"listcomparer", "--cases-dir", casesFolder, "--", right},
-        "no cases for a program named 'listcomparer' in " + casesFolder},
+        "no cases for a program named 'listcomparer' in " + casesFolder + " (did you mean listcompare?)"},
     {"no_such_case", {"listcompare", "--cases-dir", casesFolder, "--case", "nothing", "--", right},
         "no case named 'nothing'"},
     {"command_not_found", {"listcompare", "--cases-dir", casesFolder, "--", learners + "/missing"},

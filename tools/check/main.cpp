@@ -45,6 +45,7 @@ struct Options {
     bool allAtOnce = false;
     bool pty = false;
     bool memcheck = false;
+    std::optional<ErrorPolicy> errorPolicy;
     std::optional<double> timeoutSeconds;
     Format format = Format::text;
     std::vector<std::string> command;
@@ -68,6 +69,7 @@ const char* const help =
     "  --pty               run the cases that need a terminal at a pseudo-terminal\n"
     "  --timeout SECONDS   the time limit of each case (default 5, or 60 with --memcheck)\n"
     "  --memcheck          run each case under valgrind's memcheck\n"
+    "  --stderr-policy P   standard error checked (the default), ignored or empty-on-success\n"
     "  --format=FORMAT     text (the default), json or gradescope\n"
     "  --help              show this help and end\n"
     "  --version           show the version and end\n"
@@ -166,6 +168,11 @@ std::string readOption(const std::vector<std::string>& arguments, std::size_t& a
         if (value.empty() || *end != '\0' || !(seconds > 0 && seconds <= 86400))
             return "--timeout needs a number of seconds, such as 5 or 0.5: '" + value + "'";
         options.timeoutSeconds = seconds;
+    } else if (takeValue(arguments, at, "--stderr-policy", value)) {
+        ErrorPolicy policy{};
+        if (!errorPolicyNamed(value, policy))
+            return "--stderr-policy is checked, ignored or empty-on-success: '" + value + "'";
+        options.errorPolicy = policy;
     } else if (takeValue(arguments, at, "--format", value)) {
         if (value != "text" && value != "json" && value != "gradescope")
             return "--format is text, json or gradescope: '" + value + "'";
@@ -211,35 +218,60 @@ std::string ownCasesFolder(const Options& options)
     return (self.parent_path().parent_path() / "share" / "listlessons" / "cases").string();
 }
 
-// The cases of every file, in order; the first error found when any file has one.
+// The names of the programs that have cases in the folder.
+std::vector<std::string> programsWithCases(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        if (entry.path().extension() == ".cases")
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// " (did you mean NAME?)" for a name near one of these, or nothing.
+std::string didYouMean(const std::string& name, const std::vector<std::string>& names)
+{
+    std::string nearest = nearestName(name, names);
+    return nearest.empty() ? "" : " (did you mean " + nearest + "?)";
+}
+
+// Every error of the case files, one a line, as many as are worth reading.
+std::string caseFileErrors(const std::vector<std::string>& errors)
+{
+    constexpr std::size_t shownErrors = 100;
+    std::string text;
+    for (std::size_t i = 0; i < errors.size() && i < shownErrors; ++i)
+        text += (i == 0 ? "" : "\nlistlessons-check: ") + errors[i];
+    if (errors.size() > shownErrors)
+        text += "\nlistlessons-check: and " + std::to_string(errors.size() - shownErrors) + " more errors";
+    return text;
+}
+
+// The cases of every file, in order; every error found when any file has one.
 std::string loadCases(const Options& options, std::vector<Case>& cases, bool& keepsMemory)
 {
     std::string own = ownCasesFolder(options) + "/" + options.program + ".cases";
     if (options.program.find('/') != std::string::npos || !fs::exists(own))
-        return "no cases for a program named '" + options.program + "' in " + ownCasesFolder(options);
+        return "no cases for a program named '" + options.program + "' in " + ownCasesFolder(options)
+            + didYouMean(options.program, programsWithCases(ownCasesFolder(options)));
     std::vector<std::string> files = {own};
     files.insert(files.end(), options.caseFiles.begin(), options.caseFiles.end());
-    for (const std::string& file : files) {
-        CaseFile read = readCaseFile(file);
-        if (!read.errors.empty())
-            return read.errors.front();
-        keepsMemory = keepsMemory || read.keepsMemory;
-        for (Case& testCase : read.cases) {
-            for (const Case& earlier : cases)
-                if (earlier.name == testCase.name)
-                    return testCase.file + ":" + std::to_string(testCase.line) + ": a second case named "
-                        + testCase.name + " (the first is in " + earlier.file + ")";
-            cases.push_back(testCase);
-        }
-    }
-    return "";
+    CaseSet read = readCaseFiles(files, options.errorPolicy ? &*options.errorPolicy : nullptr);
+    cases = std::move(read.cases);
+    keepsMemory = read.keepsMemory;
+    return caseFileErrors(read.errors);
 }
 
 std::string chooseCases(const Options& options, std::vector<Case>& cases)
 {
+    std::vector<std::string> names;
+    for (const Case& testCase : cases)
+        names.push_back(testCase.name);
     for (const std::string& name : options.caseNames)
-        if (std::none_of(cases.begin(), cases.end(), [&](const Case& testCase) { return testCase.name == name; }))
-            return "no case named '" + name + "'";
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            return "no case named '" + name + "'" + didYouMean(name, names);
     std::erase_if(cases, [&](const Case& testCase) {
         bool named = std::count(options.caseNames.begin(), options.caseNames.end(), testCase.name) > 0;
         return options.caseNames.empty() ? testCase.houseRule && !options.all : !named;
