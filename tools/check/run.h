@@ -9,6 +9,7 @@
 
 #include "cases.h"
 #include "dialogue.h"
+#include "signals.h"
 
 struct CheckOptions {
     std::vector<std::string> command;   // the program under check and its arguments
@@ -50,6 +51,3 @@ CaseResult runCase(const Case& testCase, const CheckOptions& options);
 // Why a case does not run with these options ("needs a terminal: run with --pty"); empty when it
 // runs.
 std::string skipReason(const Case& testCase, const CheckOptions& options);
-
-// The name of a signal and what it means: "SIGSEGV (segmentation fault)".
-std::string signalName(int signal);

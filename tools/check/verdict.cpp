@@ -1,0 +1,179 @@
+#include "verdict.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "difference.h"
+#include "memcheck.h"
+#include "signals.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// The expected output that the program did not print before it waited: whole lines from the
+// end, as many as fit in a line of the report.
+std::string missingText(const Run& run, std::size_t end)
+{
+    std::string expected = shownExpected(run.dialogue.expected, run.match.address);
+    std::size_t from = std::min(run.match.agreed, end);
+    std::string_view missing = std::string_view(expected).substr(from, end - from);
+    std::string front;
+    while (shownWidth(missing) > 80) {
+        std::size_t lineEnd = missing.find('\n');
+        std::size_t cut = lineEnd == std::string_view::npos || lineEnd + 1 == missing.size() ? missing.size() - 60 : lineEnd + 1;
+        missing.remove_prefix(cut);
+        front = "...";
+    }
+    std::string shown = quoted(missing);
+    return "'" + front + shown.substr(1, shown.size() - 2) + "'";
+}
+
+std::string secondsText(milliseconds time)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(time.count()) / 1000.0);
+    return text;
+}
+
+// What a program that ran past the time limit was doing at its end.
+std::string timeoutReason(Run& run)
+{
+    std::string limit = "ran past the time limit of " + secondsText(run.options.timeout) + " s";
+    if (run.quietTicks < 0)
+        return limit + ", still printing";
+    Look look = lookAt(run.child.pid);
+    double quietSeconds = std::chrono::duration<double>(Clock::now() - run.quietSince).count();
+    double busySeconds = static_cast<double>(look.cpuTicks - run.quietTicks) / static_cast<double>(ticksPerSecond());
+    if (look.activity == Activity::running || busySeconds > 0.25 * quietSeconds)
+        return limit + ", busy without printing";
+    if (look.activity == Activity::readingInput)
+        return limit + ", still waiting for input that the case does not give";
+    if (look.activity == Activity::sleeping)
+        return limit + ", neither printing nor reading its input";
+    return limit;
+}
+
+// Gives the rest of the input at once to a program that waited before its question was shown,
+// and tells whether its whole output is then right: the text was only held back.
+bool rightWithTheRestAtOnce(Run& run)
+{
+    run.waitPoint = std::string::npos;
+    while (run.turnsSent < run.dialogue.turns.size())
+        send(run, run.dialogue.turns[run.turnsSent]);
+    takeUntilStill(run);
+    return !run.match.differs && run.match.agreed == run.dialogue.expected.text.size()
+        && run.captured.out.size() == run.match.agreed;
+}
+
+std::string errorProblem(const Case& testCase, const std::string& err)
+{
+    std::string held = err.empty() ? "it is empty" : "it holds " + quoted(err.size() > 300 ? err.substr(0, 300) + "..." : err);
+    if (testCase.errorRule == ErrorRule::empty && !err.empty())
+        return "standard error should be empty; " + held;
+    if (testCase.errorRule == ErrorRule::exact && err != testCase.errorText)
+        return "standard error should be " + quoted(testCase.errorText) + "; " + held;
+    if (testCase.errorRule == ErrorRule::contains && err.find(testCase.errorText) == std::string::npos)
+        return "standard error lacks " + quoted(testCase.errorText) + "; " + held;
+    return "";
+}
+
+void showDifference(const Run& run, Findings& findings)
+{
+    findings.shown = Shown::difference;
+    findings.point = run.match.agreed;
+}
+
+// A program that waited before its question was on the pipe: given the rest of the input at
+// once, does it print the rest right, so that only a flush was missing?
+void heldBackFindings(Run& run, std::size_t awaited, Findings& findings)
+{
+    findings.problems.push_back("waited for input before printing " + missingText(run, awaited));
+    if (run.child.atTerminal)
+        return;
+    findings.outAtTheWait = run.captured.out;
+    findings.turnsAtTheWait = run.turnsSent;
+    findings.atTheWait = rightWithTheRestAtOnce(run);
+    if (findings.atTheWait) {
+        findings.notes.push_back("Given the rest of the input at once, it prints exactly the expected output:");
+        findings.notes.push_back("the text was there, but not flushed before the program read its input.");
+    } else {
+        findings.notes.push_back("Given the rest of the input at once, its output still differs, as shown.");
+        showDifference(run, findings);
+    }
+}
+
+}  // namespace
+
+void outputFindings(Run& run, Event event, std::size_t awaited, Findings& findings)
+{
+    findings.shown = Shown::printedSoFar;
+    findings.point = run.captured.out.size();
+    if (event == Event::runaway) {
+        bool errors = run.captured.err.size() >= run.outputCap;
+        findings.problems.push_back(std::string(errors ? "runaway output on standard error" : "runaway output")
+            + ": it printed more than " + std::to_string(run.outputCap)
+            + " bytes, ten times what the case expects, and was stopped");
+        if (run.match.differs)
+            showDifference(run, findings);
+    } else if (event == Event::waitedForInput && run.options.allAtOnce) {
+        findings.problems.push_back("waited for more input than the case gives, before printing " + missingText(run, awaited));
+    } else if (event == Event::waitedForInput) {
+        heldBackFindings(run, awaited, findings);
+    } else if (event == Event::lineMode) {
+        findings.problems.push_back("read a whole line where the case presses a key alone (the terminal was still in line mode)");
+    } else if (event == Event::stillWaiting) {
+        findings.problems.push_back("still waiting for input that the case does not give");
+    } else if (event == Event::timedOut) {
+        findings.problems.push_back(timeoutReason(run));
+    } else if (!run.match.differs && run.turnsSent < run.dialogue.turns.size() && !run.options.allAtOnce
+        && run.match.agreed < run.dialogue.expected.text.size()) {
+        findings.problems.push_back("ended where the case expects it to wait for input");
+    } else if (event == Event::differs || run.match.agreed < run.dialogue.expected.text.size()) {
+        std::string expected = shownExpected(run.dialogue.expected, run.match.address);
+        findings.problems.push_back(run.printedBeforeInput ? "printed more before waiting for the next answer"
+                                                           : differenceReason(expected, run.captured.out, run.match.agreed));
+        showDifference(run, findings);
+    } else {
+        findings.shown = Shown::nothing;
+    }
+}
+
+void endFindings(const Run& run, const CaseResult& result, Findings& findings)
+{
+    if (result.signal != 0) {
+        // What a crash cut short is no difference of its own.
+        bool cutShort = findings.shown == Shown::difference && !run.match.differs;
+        if (cutShort) {
+            findings.problems.erase(findings.problems.begin());
+            findings.shown = Shown::printedSoFar;
+            findings.point = run.captured.out.size();
+        }
+        findings.problems.insert(findings.problems.begin(), "crashed: killed by " + signalName(result.signal));
+        if (findings.shown == Shown::nothing) {
+            findings.shown = Shown::printedSoFar;
+            findings.point = run.captured.out.size();
+        }
+    }
+    if (!result.exited || result.signal != 0)
+        return;
+    if (result.status != run.testCase.status)
+        findings.problems.push_back("exit status " + std::to_string(result.status) + ", where the case expects "
+            + std::to_string(run.testCase.status));
+    std::string errors = errorProblem(run.testCase, run.captured.err);
+    if (!errors.empty())
+        findings.problems.push_back(errors);
+}
+
+void memoryFindings(const Run& run, Findings& findings)
+{
+    if (run.options.memcheck.empty())
+        return;
+    std::vector<std::string> lines = takeMemcheckFindings(run.options.memcheckLog);
+    if (lines.empty())
+        return;
+    findings.problems.push_back("memory: " + memoryHeadline(lines));
+    findings.notes.insert(findings.notes.end(), lines.begin(), lines.end());
+}
+
