@@ -230,6 +230,8 @@ bool* caseFlag(Case& testCase, std::string_view word)
         return &testCase.terminal;
     if (word == "keeps-memory")
         return &testCase.keepsMemory;
+    if (word == "pipe")
+        return &testCase.pipe;
     return nullptr;
 }
 
@@ -278,6 +280,10 @@ void readLine(Parser& parser, std::string_view text)
         parser.result.keepsMemory = true;
         return;
     }
+    if (testCase == nullptr && word == "pipe" && rest.empty()) {
+        parser.result.pipe = true;
+        return;
+    }
     if (testCase == nullptr && word == "stderr-policy") {
         if (!errorPolicyNamed(rest, parser.result.errorPolicy))
             parser.fail("stderr-policy is checked, ignored or empty-on-success: \"" + std::string(rest) + "\"");
@@ -305,6 +311,8 @@ CaseFile parseCases(std::string_view text, const std::string& fileName)
             readLine(parser, text.substr(0, end));
         text.remove_prefix(std::min(end + 1, text.size()));
     }
+    for (Case& testCase : parser.result.cases)
+        testCase.pipe = testCase.pipe || (parser.result.pipe && !testCase.terminal);
     return std::move(parser.result);
 }
 
@@ -431,6 +439,24 @@ std::string nearestName(std::string_view name, const std::vector<std::string>& c
         }
     }
     return nearest;
+}
+
+std::string pipeOnly(const Case& testCase)
+{
+    if (testCase.pipe)
+        return "is marked pipe in its file";
+    for (const Step& step : testCase.steps) {
+        if (step.kind != StepKind::types)
+            continue;
+        const std::string& text = step.parts[0].text;
+        for (char c : text)
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') || c == 0x7f)
+                return "types " + std::string(c == '\r' ? "a carriage return" : "a control character")
+                    + ", which a terminal takes as a key of its own";
+        if (!text.empty() && text.back() != '\n')
+            return "types text without Enter, which a terminal holds back from a program that reads lines";
+    }
+    return "";
 }
 
 bool givesInput(const Case& testCase)

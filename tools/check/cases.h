@@ -39,6 +39,7 @@ struct Case {
     bool hidden = false;       // details kept from learners; hidden on course platforms
     bool houseRule = false;    // checks one of the collection's own rules: run with --all
     bool terminal = false;     // runs at a pseudo-terminal only (any case with a key)
+    bool pipe = false;         // runs through a pipe only: what it types is a script's, not a person's
     bool keepsMemory = false;  // the program keeps its memory to its end: no leak check
     std::vector<Step> steps;
     int status = 0;
@@ -49,6 +50,7 @@ struct Case {
 struct CaseFile {
     std::vector<Case> cases;
     bool keepsMemory = false;         // said at the top of the file: true of the program itself
+    bool pipe = false;                // said at the top: every case without a key is a pipe's only
     bool policySet = false;           // the file says how standard error is checked
     ErrorPolicy errorPolicy = ErrorPolicy::checked;
     std::vector<std::string> errors;  // "file:line: what is wrong"; the cases are unusable then
@@ -86,6 +88,11 @@ CaseSet readCaseFiles(const std::vector<std::string>& paths, const ErrorPolicy* 
 // Of the candidates, the one nearest to a misspelt name (a few letters added, left out, changed
 // or swapped); empty when none is near.
 std::string nearestName(std::string_view name, const std::vector<std::string>& candidates);
+
+// Why the case cannot be typed at a terminal ("types text without Enter"), or nothing: its
+// input is a script's (marked pipe), or holds what a terminal takes as editing keys, or a line
+// without its Enter.
+std::string pipeOnly(const Case& testCase);
 
 // Whether the case types or presses anything, and where its input ends.
 bool givesInput(const Case& testCase);

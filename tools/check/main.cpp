@@ -44,6 +44,7 @@ struct Options {
     bool all = false;
     bool allAtOnce = false;
     bool pty = false;
+    bool ptyAll = false;
     bool memcheck = false;
     std::optional<ErrorPolicy> errorPolicy;
     std::optional<double> timeoutSeconds;
@@ -67,6 +68,7 @@ const char* const help =
     "  --all               also run the cases of the collection's own rules\n"
     "  --all-at-once       give all the input at the start instead of answer by answer\n"
     "  --pty               run the cases that need a terminal at a pseudo-terminal\n"
+    "  --pty-all           run every case at a pseudo-terminal, as graders that drive one do\n"
     "  --timeout SECONDS   the time limit of each case (default 5, or 60 with --memcheck)\n"
     "  --memcheck          run each case under valgrind's memcheck\n"
     "  --stderr-policy P   standard error checked (the default), ignored or empty-on-success\n"
@@ -141,7 +143,7 @@ bool takeValue(const std::vector<std::string>& arguments, std::size_t& at, const
 bool* flagOption(Options& options, const std::string& argument)
 {
     const std::pair<const char*, bool*> flags[] = {{"--all", &options.all}, {"--all-at-once", &options.allAtOnce},
-        {"--pty", &options.pty}, {"--memcheck", &options.memcheck}, {"--help", &options.help},
+        {"--pty", &options.pty}, {"--pty-all", &options.ptyAll}, {"--memcheck", &options.memcheck}, {"--help", &options.help},
         {"--version", &options.version}};
     for (const auto& [name, flag] : flags)
         if (argument == name)
@@ -200,6 +202,8 @@ std::string readCommandLine(int argc, char** argv, Options& options)
         options.command.assign(arguments.begin() + static_cast<std::ptrdiff_t>(at) + 1, arguments.end());
     if (options.help || options.version)
         return "";
+    if (options.ptyAll && options.allAtOnce)
+        return "--pty-all runs every case at a terminal and --all-at-once through a pipe: give one of them";
     if (options.program.empty())
         return "which of the collection's programs? Give its name first";
     if (options.command.empty())
@@ -375,7 +379,8 @@ CheckOptions checkOptions(const Options& options, bool keepsMemory)
     CheckOptions check;
     check.command = options.command;
     check.allAtOnce = options.allAtOnce;
-    check.terminals = options.pty;
+    check.terminals = options.pty || options.ptyAll;
+    check.everyCaseAtTerminal = options.ptyAll;
     check.keepsMemory = keepsMemory;
     double seconds = options.timeoutSeconds.value_or(options.memcheck ? 60 : 5);
     check.timeout = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));

@@ -140,7 +140,28 @@ std::string printedSoFar(const CaseResult& result, const std::vector<std::size_t
     bool afterAnswer = std::find(points.begin(), points.end(), point) != points.end();
     if (start == point && point > 0 && !afterAnswer)
         start = segmentStart(out, point - 1, points);
-    return labelled("printed", start == point ? "nothing" : quoted(out.substr(start, point - start)));
+    std::string printed = out.substr(start, point - start);
+    constexpr std::size_t longest = 80;  // bytes of a long line shown, from its start
+    if (printed.size() > longest)
+        return labelled("printed", quoted(printed.substr(0, longest)) + "...");
+    return labelled("printed", start == point ? "nothing" : quoted(printed));
+}
+
+// The line the program printed right before the one that differs, where it printed a line of its
+// own since the last answer, so that a learner sees which of several displays is wrong.
+std::string lineBefore(const std::string& expected, std::size_t start, const std::vector<std::size_t>& points)
+{
+    if (start == 0 || start > expected.size() || expected[start - 1] != '\n')
+        return "";
+    if (std::find(points.begin(), points.end(), start) != points.end())
+        return "";
+    std::size_t previous = std::min(segmentStart(expected, start - 1, points), start - 1);
+    std::string_view line = std::string_view(expected).substr(previous, start - previous);
+    // A line that starts where an answer was typed is the rest of the question's line, or the
+    // prompts of answers typed ahead: "asked" and "typed" show them.
+    if (onlyLineEnd(line) || std::find(points.begin(), points.end(), previous) != points.end())
+        return "";
+    return labelled("after", quoted(line));
 }
 
 // The dialogue up to the point the report is about: the question asked last and the answer, and
@@ -156,6 +177,7 @@ std::string context(const CaseResult& result)
     if (!difference)
         return text + printedSoFar(result, points);
     std::string expectedLine = expectedSegment(result, expected, start);
+    text += lineBefore(expected, start, points);
     return text + expectedAndActual(expectedLine, actualSegment(result.out, start, expectedLine),
         result.point - start);
 }

@@ -17,8 +17,10 @@ Event sendEachInTurn(Run& run)
         if (event != Event::reached)
             return event;
         event = awaitReadiness(run, turn);
-        if (event == Event::ended)
+        if (event == Event::ended) {
+            dropUnsentEcho(run.dialogue, run.turnsSent);
             break;
+        }
         if (event != Event::ready)
             return event;
         send(run, turn);
@@ -82,6 +84,8 @@ std::vector<std::string> commandFor(const Case& testCase, const CheckOptions& op
 
 std::string skipReason(const Case& testCase, const CheckOptions& options)
 {
+    if (options.everyCaseAtTerminal && !testCase.terminal && !pipeOnly(testCase).empty())
+        return "runs through a pipe only: it " + pipeOnly(testCase);
     if (testCase.terminal && options.allAtOnce)
         return "needs a terminal, and --all-at-once gives the input through a pipe";
     if (testCase.terminal && !options.terminals)
@@ -91,7 +95,7 @@ std::string skipReason(const Case& testCase, const CheckOptions& options)
 
 CaseResult runCase(const Case& testCase, const CheckOptions& options)
 {
-    bool atTerminal = testCase.terminal && !options.allAtOnce;
+    bool atTerminal = (testCase.terminal || options.everyCaseAtTerminal) && !options.allAtOnce;
     Run run{.testCase = testCase, .options = options, .dialogue = dialogueFor(testCase, atTerminal)};
     run.started = Clock::now();
     run.deadline = run.started + options.timeout;

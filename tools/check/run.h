@@ -17,6 +17,7 @@ struct CheckOptions {
     std::string memcheckLog;            // the file valgrind writes its findings to, for one case at a time
     bool allAtOnce = false;             // the whole input through the pipe at the start
     bool terminals = false;             // --pty: the cases that need a terminal run at one
+    bool everyCaseAtTerminal = false;   // --pty-all: every case runs at a pseudo-terminal
     bool keepsMemory = false;           // the program keeps its memory to its end: no leak check
     std::chrono::milliseconds timeout{5000};
 };

@@ -26,8 +26,37 @@ std::string missingText(const Run& run, std::size_t end)
         missing.remove_prefix(cut);
         front = "...";
     }
-    std::string shown = quoted(missing);
-    return "'" + front + shown.substr(1, shown.size() - 2) + "'";
+    return front + quoted(missing);
+}
+
+// The expected output from where the program's output ends up to `end`, as a report quotes it:
+// its first lines, as many as fit in a line of the report.
+std::string expectedRest(const Run& run, std::size_t end)
+{
+    std::string expected = shownExpected(run.dialogue.expected, run.match.address);
+    std::size_t from = std::min(run.match.agreed, end);
+    std::string_view rest = std::string_view(expected).substr(from, end - from);
+    std::string back;
+    while (shownWidth(rest) > 80) {
+        std::size_t lineEnd = rest.rfind('\n', rest.size() - 2);
+        rest = rest.substr(0, lineEnd == std::string_view::npos || lineEnd == 0 ? 60 : lineEnd + 1);
+        back = "...";
+    }
+    return quoted(rest) + back;
+}
+
+// The question the program was to ask last before `awaited`: the expected text since the line
+// began, or since the input before it.
+std::string_view promptBefore(std::string_view expected, const Run& run, std::size_t awaited)
+{
+    std::size_t start = awaited == 0 ? 0 : expected.rfind('\n', awaited - 1);
+    start = start == std::string_view::npos ? 0 : start + 1;
+    if (awaited == 0)
+        start = 0;
+    for (const Turn& turn : run.dialogue.turns)
+        if (turn.expectedEnd < awaited)
+            start = std::max(start, turn.expectedEnd);
+    return expected.substr(start, awaited - start);
 }
 
 std::string secondsText(milliseconds time)
@@ -85,23 +114,77 @@ void showDifference(const Run& run, Findings& findings)
     findings.point = run.match.agreed;
 }
 
+// Whether the program, run through the case again at a pseudo-terminal, gets past the point
+// where it waited through the pipe: as a C program does whose output is line-buffered there and
+// flushed whenever it reads, but not one that prints its question only after reading the answer.
+bool getsPastItAtATerminal(const Run& run, std::size_t turnsAtTheWait)
+{
+    CheckOptions atTerminal = run.options;
+    atTerminal.everyCaseAtTerminal = true;
+    atTerminal.memcheck.clear();
+    CaseResult again = runCase(run.testCase, atTerminal);
+    return again.verdict == Verdict::passed || again.turnsSent > turnsAtTheWait;
+}
+
+// A prompt printed whole but for the blanks at its end, which the case expects before the wait.
+bool lacksItsBlanks(std::string_view missing)
+{
+    return !missing.empty() && missing.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+void blanksFindings(const Run& run, std::size_t awaited, std::string_view missing, Findings& findings)
+{
+    std::string expected = shownExpected(run.dialogue.expected, run.match.address);
+    std::string_view prompt = promptBefore(expected, run, awaited);
+    std::string_view printed = prompt.substr(0, prompt.size() - missing.size());
+    std::string what = missing == " " ? "its blank" : missing == "\t" ? "its tab" : "its blanks " + quoted(missing);
+    findings.problems.push_back("the prompt ends without " + what + ": " + quoted(printed) + " where the case expects "
+        + quoted(prompt));
+    showDifference(run, findings);
+}
+
 // A program that waited before its question was on the pipe: given the rest of the input at
-// once, does it print the rest right, so that only a flush was missing?
+// once, does it print the rest right? Then the text was only held back: at a terminal, where a
+// C program's output is flushed when it reads, a missing flush shows in time, while a question
+// printed only after the read that takes its answer still comes late.
 void heldBackFindings(Run& run, std::size_t awaited, Findings& findings)
 {
-    findings.problems.push_back("waited for input before printing " + missingText(run, awaited));
-    if (run.child.atTerminal)
+    std::string missing = missingText(run, awaited);
+    if (run.child.atTerminal) {
+        findings.problems.push_back("waited for input before printing " + missing);
         return;
+    }
+    std::string expected = shownExpected(run.dialogue.expected, run.match.address);
+    std::string notPrinted = expected.substr(std::min(run.match.agreed, awaited), awaited - std::min(run.match.agreed, awaited));
     findings.outAtTheWait = run.captured.out;
     findings.turnsAtTheWait = run.turnsSent;
     findings.atTheWait = rightWithTheRestAtOnce(run);
-    if (findings.atTheWait) {
-        findings.notes.push_back("Given the rest of the input at once, it prints exactly the expected output:");
-        findings.notes.push_back("the text was there, but not flushed before the program read its input.");
-    } else {
+    if (!findings.atTheWait && lacksItsBlanks(notPrinted)) {
+        blanksFindings(run, awaited, notPrinted, findings);
+    } else if (!findings.atTheWait) {
+        findings.problems.push_back("waited for input before printing " + missing);
         findings.notes.push_back("Given the rest of the input at once, its output still differs, as shown.");
         showDifference(run, findings);
+    } else if (getsPastItAtATerminal(run, findings.turnsAtTheWait)) {
+        findings.problems.push_back("waited for input before printing " + missing);
+        findings.notes.push_back("The text is there but not flushed: given the rest of the input at once, the output is");
+        findings.notes.push_back("exactly right, and at a terminal, where a C program's output is flushed when it reads,");
+        findings.notes.push_back("it shows in time. Flush standard output before each read: in C, fflush(stdout).");
+    } else {
+        findings.problems.push_back("printed " + missing + " only after reading its input");
+        findings.notes.push_back("Given the rest of the input at once, the output is exactly right, but at a terminal too");
+        findings.notes.push_back("the program waits before printing this: it reads first and prints after. Print the");
+        findings.notes.push_back("question before the read that takes its answer.");
     }
+}
+
+// All the input is typed and the program waits for more before it prints the rest: it reads
+// further than the case types, as one that reads until input ends does.
+void readsOnFindings(const Run& run, std::size_t awaited, Findings& findings)
+{
+    findings.problems.push_back("waited for more input than the case gives, before printing " + missingText(run, awaited));
+    if (!endsInput(run.testCase))
+        findings.notes.push_back("The case types nothing more and leaves the input open, as a person at the keyboard does.");
 }
 
 }  // namespace
@@ -115,10 +198,8 @@ void outputFindings(Run& run, Event event, std::size_t awaited, Findings& findin
         findings.problems.push_back(std::string(errors ? "runaway output on standard error" : "runaway output")
             + ": it printed more than " + std::to_string(run.outputCap)
             + " bytes, ten times what the case expects, and was stopped");
-        if (run.match.differs)
-            showDifference(run, findings);
-    } else if (event == Event::waitedForInput && run.options.allAtOnce) {
-        findings.problems.push_back("waited for more input than the case gives, before printing " + missingText(run, awaited));
+    } else if (event == Event::waitedForInput && (run.options.allAtOnce || run.turnsSent == run.dialogue.turns.size())) {
+        readsOnFindings(run, awaited, findings);
     } else if (event == Event::waitedForInput) {
         heldBackFindings(run, awaited, findings);
     } else if (event == Event::lineMode) {
@@ -128,12 +209,14 @@ void outputFindings(Run& run, Event event, std::size_t awaited, Findings& findin
     } else if (event == Event::timedOut) {
         findings.problems.push_back(timeoutReason(run));
     } else if (!run.match.differs && run.turnsSent < run.dialogue.turns.size() && !run.options.allAtOnce
-        && run.match.agreed < run.dialogue.expected.text.size()) {
+        && run.match.agreed >= awaited && run.match.agreed < run.dialogue.expected.text.size()) {
         findings.problems.push_back("ended where the case expects it to wait for input");
     } else if (event == Event::differs || run.match.agreed < run.dialogue.expected.text.size()) {
         std::string expected = shownExpected(run.dialogue.expected, run.match.address);
         findings.problems.push_back(run.printedBeforeInput ? "printed more before waiting for the next answer"
                                                            : differenceReason(expected, run.captured.out, run.match.agreed));
+        if (!run.match.differs && run.match.agreed == run.captured.out.size() && run.match.agreed < awaited)
+            findings.notes.push_back("The case expects next: " + expectedRest(run, awaited));
         showDifference(run, findings);
     } else {
         findings.shown = Shown::nothing;
