@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cases.h"
+#include "confine.h"
 #include "dialogue.h"
 #include "signals.h"
 
@@ -19,6 +20,7 @@ struct CheckOptions {
     bool terminals = false;             // --pty: the cases that need a terminal run at one
     bool keepsMemory = false;           // the program keeps its memory to its end: no leak check
     std::chrono::milliseconds timeout{5000};
+    Confinement confinement;            // how it runs apart from the teacher
 };
 
 enum class Verdict { passed, failed, skipped };
