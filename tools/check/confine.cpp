@@ -513,7 +513,9 @@ Confinement confinementFor(const Limits& limits, const std::vector<std::string>&
 
 bool namespacesWork()
 {
-    static const bool work = tryNamespaces();
+    // Off on request, to see what a system without them gives.
+    const char* wanted = std::getenv("LISTLESSONS_CHECK_NAMESPACES");
+    static const bool work = !(wanted != nullptr && std::strcmp(wanted, "off") == 0) && tryNamespaces();
     return work;
 }
 
