@@ -18,9 +18,11 @@
 
 #include "cases.h"
 #include "child.h"
+#include "confine.h"
 #include "report.h"
 #include "run.h"
 #include "source.h"
+#include "visible.h"
 
 #ifndef COLLECTION_VERSION
 #error "COLLECTION_VERSION is set by tools/check/CMakeLists.txt from the project's version"
@@ -49,6 +51,7 @@ struct Options {
     std::optional<ErrorPolicy> errorPolicy;
     std::optional<double> timeoutSeconds;
     Format format = Format::text;
+    Limits limits;
     std::vector<std::string> command;
     bool help = false;
     bool version = false;
@@ -73,6 +76,9 @@ const char* const help =
     "  --memcheck          run each case under valgrind's memcheck\n"
     "  --stderr-policy P   standard error checked (the default), ignored or empty-on-success\n"
     "  --format=FORMAT     text (the default), json or gradescope\n"
+    "  --memory-limit MB, --file-limit MB, --process-limit N, --open-files-limit N,\n"
+    "  --cpu-limit SECONDS, --build-timeout SECONDS\n"
+    "                      the limits the program runs under (listlessons-check(1), CONFINEMENT)\n"
     "  --help              show this help and end\n"
     "  --version           show the version and end\n"
     "\n"
@@ -121,7 +127,7 @@ std::string makeTemporaryFolder()
 
 int cannotRun(const std::string& message)
 {
-    std::fprintf(stderr, "listlessons-check: %s\n", message.c_str());
+    std::fprintf(stderr, "listlessons-check: %s\n", visibleText(message).c_str());
     return statusCannotRun;
 }
 
@@ -179,6 +185,8 @@ std::string readOption(const std::vector<std::string>& arguments, std::size_t& a
         if (value != "text" && value != "json" && value != "gradescope")
             return "--format is text, json or gradescope: '" + value + "'";
         options.format = value == "text" ? Format::text : value == "json" ? Format::json : Format::gradescope;
+    } else if (std::string limit; readLimitOption(arguments, at, options.limits, limit)) {
+        return limit;
     } else if (argument.starts_with("-")) {
         return "unknown option '" + argument + "'";
     } else if (options.program.empty()) {
@@ -352,7 +360,7 @@ int reportBuildFailure(const Options& options, const Build& build)
     result.reason = "does not build";
     for (std::size_t start = 0; start < build.messages.size();) {
         std::size_t end = std::min(build.messages.find('\n', start), build.messages.size());
-        result.notes.push_back(build.messages.substr(start, end - start));
+        result.notes.push_back(visibleText(build.messages.substr(start, end - start)));
         start = end + 1;
     }
     printResult(options, result);
@@ -364,11 +372,12 @@ std::string prepareSource(Options& options, std::optional<Build>& build)
 {
     if (options.command.size() != 1 || !isSourceFile(options.command.front()))
         return "";
-    build = buildSource(options.command.front(), temporaryFolder);
+    build = buildSource(options.command.front(), temporaryFolder, confinementFor(options.limits, {}, temporaryFolder, ""));
     if (!build->problem.empty())
         return build->problem;
     if (build->built && !build->messages.empty() && options.format == Format::text)
-        std::printf("%s builds, with warnings:\n%s", options.command.front().c_str(), build->messages.c_str());
+        std::printf("%s builds, with warnings:\n%s", visibleText(options.command.front()).c_str(),
+            visibleText(build->messages).c_str());
     if (build->built)
         options.command = {build->program};
     return "";
@@ -388,12 +397,16 @@ CheckOptions checkOptions(const Options& options, bool keepsMemory)
         check.memcheck = memcheckCommand();
         check.memcheckLog = temporaryFiles[1];
     }
+    check.confinement = confinementFor(options.limits, options.command, temporaryFolder, options.memcheck ? check.memcheckLog : "");
     return check;
 }
 
 int runCases(const Options& options, const std::vector<Case>& cases, bool keepsMemory)
 {
     CheckOptions check = checkOptions(options, keepsMemory);
+    std::string note = confinementNote();
+    if (!note.empty() && options.format == Format::text)
+        std::printf("%s\n", note.c_str());
     auto started = std::chrono::steady_clock::now();
     std::vector<CaseResult> results;
     for (const Case& testCase : cases) {

@@ -23,7 +23,9 @@ std::vector<std::string> takeMemcheckFindings(const std::string& log)
         if (!line.empty())
             lines.push_back(line);
     }
-    ::unlink(log.c_str());
+    // Emptied rather than removed: the program's view keeps it at its path for the next case.
+    if (::truncate(log.c_str(), 0) != 0)
+        ::unlink(log.c_str());
     return lines;
 }
 

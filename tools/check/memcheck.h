@@ -11,7 +11,7 @@ std::vector<std::string> memcheckCommand(const std::vector<std::string>& valgrin
     const std::string& log);
 
 // The first lines of valgrind's findings, without its process number before each; the file is
-// removed.
+// emptied.
 std::vector<std::string> takeMemcheckFindings(const std::string& log);
 
 // The finding a report names first: an invalid access or another error before any lost memory,

@@ -100,7 +100,8 @@ CaseResult runCase(const Case& testCase, const CheckOptions& options)
     run.started = Clock::now();
     run.deadline = run.started + options.timeout;
     run.outputCap = std::max<std::size_t>(10 * run.dialogue.expected.text.size(), 4096);
-    std::string problem = startChild(commandFor(testCase, options), atTerminal, run.child);
+    std::string problem = startChild(commandFor(testCase, options), atTerminal, options.confinement,
+        std::chrono::duration<double>(options.timeout).count(), run.child);
     CaseResult result;
     if (problem.empty()) {
         Event event = options.allAtOnce ? sendAllAtOnce(run) : sendEachInTurn(run);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cases.h"
+#include "confine.h"
 #include "dialogue.h"
 #include "signals.h"
 
@@ -20,6 +21,7 @@ struct CheckOptions {
     bool everyCaseAtTerminal = false;   // --pty-all: every case runs at a pseudo-terminal
     bool keepsMemory = false;           // the program keeps its memory to its end: no leak check
     std::chrono::milliseconds timeout{5000};
+    Confinement confinement;            // how it runs apart from the teacher
 };
 
 enum class Verdict { passed, failed, skipped };
