@@ -286,6 +286,41 @@ INSTANTIATE_TEST_SUITE_P(Checker, EveryCaseAtATerminal,
     testing::Values("cubevalue", "chainwalk", "linereverse", "linkqueue", "staffroll", "personecho"),
     [](const testing::TestParamInfo<std::string>& row) { return row.param; });
 
+#ifdef VALGRIND_INSTALLED
+// --memcheck: the cases are judged on what the program does, and its memory once, over them all:
+// each leak once, with where it was allocated and without valgrind's own frames.
+TEST(Memcheck, EachLeakOnceOverEveryCase)
+{
+    RunResult result = check(checking("listcompare", {"--memcheck"}, {learners + "/leaks"}));
+    EXPECT_EQ(describeEnd(result), "exit 1") << result.out << result.err;
+    EXPECT_TRUE(holdsInOrder(result.out, {"PASS repeated_and_negative",
+        "FAIL memory: 32 (16 direct, 16 indirect) bytes in 1 blocks are definitely lost (and 1 more finding)",
+        "    about     valgrind's memcheck over every case that ran",
+        "    32 (16 direct, 16 indirect) bytes in 1 blocks are definitely lost, in every case:",
+        "       by build...", "       by main (listcompare_learner.c:84)",
+        "    32 (16 direct, 16 indirect) bytes in 1 blocks are definitely lost, in every case:",
+        "       by build...", "       by main (listcompare_learner.c:86)",
+        "8 passed, 1 failed"}))
+        << result.out;
+    EXPECT_EQ(result.out.find("vgpreload"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("indirectly lost"), std::string::npos) << result.out;
+}
+
+// A crash is the case's reason; the invalid read that caused it is the memory verdict's, and what
+// the crashed program had not freed is no leak.
+TEST(Memcheck, ACrashKeepsItsInvalidReadOnly)
+{
+    RunResult result = check(checking("listcompare", {"--memcheck", "--case", "equal"}, {learners + "/crashes"}));
+    EXPECT_EQ(describeEnd(result), "exit 1") << result.out << result.err;
+    EXPECT_TRUE(holdsInOrder(result.out, {"FAIL memory: Invalid read of size 4",
+        "    about     valgrind's memcheck over every case that ran", "    Invalid read of size 4, in 1 case: equal:",
+        "       at compare (listcompare_learner.c:54)"}))
+        << result.out;
+    EXPECT_EQ(result.out.find(" lost"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("Process terminating"), std::string::npos) << result.out;
+}
+#endif
+
 // The case files: read whole, within bounds, every mistake at once.
 TEST(CaseFiles, EveryMistakeAtOnce)
 {

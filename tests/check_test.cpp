@@ -185,12 +185,12 @@ TEST(SourceFile, TheCompilersErrorsAreTheReport)
 }
 
 #ifdef VALGRIND_INSTALLED
-TEST(Memcheck, LostMemoryIsAFindingOfTheCase)
+TEST(Memcheck, LostMemoryIsAVerdictOfItsOwn)
 {
     RunResult result = check(learner("leaks", {"--case", "equal", "--memcheck"}), 120s);
     EXPECT_EQ(describeEnd(result), "exit 1") << result.out << result.err;
-    EXPECT_TRUE(holdsInOrder(result.out, {"FAIL equal: memory: ..."})) << result.out;
-    EXPECT_NE(lines(result.out).front().find("definitely lost"), std::string::npos) << result.out;
+    EXPECT_TRUE(holdsInOrder(result.out, {"PASS equal", "FAIL memory: ..."})) << result.out;
+    EXPECT_NE(lines(result.out)[1].find("definitely lost"), std::string::npos) << result.out;
 }
 
 TEST(Memcheck, AProgramThatReleasesEverythingPasses)

@@ -420,6 +420,10 @@ int runCases(const Options& options, const std::vector<Case>& cases, bool keepsM
         printResult(options, result);
         results.push_back(result);
     }
+    if (!check.memcheck.empty()) {
+        results.push_back(memoryVerdict(results));
+        printResult(options, results.back());
+    }
     return report(options, results, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 

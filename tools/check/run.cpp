@@ -68,6 +68,7 @@ CaseResult finish(Run& run, Event event, std::size_t awaited)
     result.out = findings.atTheWait ? findings.outAtTheWait : run.captured.out;
     result.err = run.captured.err;
     result.address = run.match.address;
+    result.memory = findings.memory;
     return result;
 }
 

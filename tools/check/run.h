@@ -47,9 +47,14 @@ struct CaseResult {
     int status = -1;
     int signal = 0;
     double seconds = 0;
+    std::vector<std::string> memory; // with --memcheck: valgrind's findings, for the memory verdict
 };
 
 CaseResult runCase(const Case& testCase, const CheckOptions& options);
+
+// With --memcheck, the verdict on the program's memory over every case that ran: each finding
+// once, with the cases it came up in, in place of a failure of each of those cases.
+CaseResult memoryVerdict(const std::vector<CaseResult>& results);
 
 // Why a case does not run with these options ("needs a terminal: run with --pty"); empty when it
 // runs.

@@ -1,6 +1,7 @@
 #include "verdict.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string_view>
 
@@ -11,6 +12,9 @@
 namespace {
 
 using std::chrono::milliseconds;
+
+// The note after an early end, which a crash makes needless.
+const std::string expectsNext = "The case expects next: ";
 
 // The expected output that the program did not print before it waited: whole lines from the
 // end, as many as fit in a line of the report.
@@ -216,7 +220,7 @@ void outputFindings(Run& run, Event event, std::size_t awaited, Findings& findin
         findings.problems.push_back(run.printedBeforeInput ? "printed more before waiting for the next answer"
                                                            : differenceReason(expected, run.captured.out, run.match.agreed));
         if (!run.match.differs && run.match.agreed == run.captured.out.size() && run.match.agreed < awaited)
-            findings.notes.push_back("The case expects next: " + expectedRest(run, awaited));
+            findings.notes.push_back(expectsNext + expectedRest(run, awaited));
         showDifference(run, findings);
     } else {
         findings.shown = Shown::nothing;
@@ -230,6 +234,7 @@ void endFindings(const Run& run, const CaseResult& result, Findings& findings)
         bool cutShort = findings.shown == Shown::difference && !run.match.differs;
         if (cutShort) {
             findings.problems.erase(findings.problems.begin());
+            std::erase_if(findings.notes, [](const std::string& note) { return note.starts_with(expectsNext); });
             findings.shown = Shown::printedSoFar;
             findings.point = run.captured.out.size();
         }
@@ -251,12 +256,137 @@ void endFindings(const Run& run, const CaseResult& result, Findings& findings)
 
 void memoryFindings(const Run& run, Findings& findings)
 {
-    if (run.options.memcheck.empty())
-        return;
-    std::vector<std::string> lines = takeMemcheckFindings(run.options.memcheckLog);
-    if (lines.empty())
-        return;
-    findings.problems.push_back("memory: " + memoryHeadline(lines));
-    findings.notes.insert(findings.notes.end(), lines.begin(), lines.end());
+    if (!run.options.memcheck.empty())
+        findings.memory = takeMemcheckFindings(run.options.memcheckLog);
 }
 
+namespace {
+
+// One finding of valgrind: its first line and the frames of its stack (and its other lines).
+struct MemoryFinding {
+    std::string headline;
+    std::vector<std::string> lines;
+    std::string key;  // the same finding in another case: numbers and addresses left out
+    std::vector<std::string> cases;
+};
+
+// Text without its hexadecimal numbers (addresses), and where `digits`, without any number.
+std::string withoutNumbers(std::string_view text, bool digits)
+{
+    std::string kept;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text.substr(at, 2) == "0x") {
+            at += 2;
+            while (at < text.size() && std::isxdigit(static_cast<unsigned char>(text[at])))
+                ++at;
+            --at;
+        } else if (!digits || !std::isdigit(static_cast<unsigned char>(text[at]))) {
+            kept += text[at];
+        }
+    }
+    return kept;
+}
+
+// What kind of finding a first line tells, the same in every case: a loss by its kind (the
+// bytes lost differ from case to case), another error by its words.
+std::string findingKind(const std::string& headline)
+{
+    for (const char* kind : {"definitely lost", "indirectly lost", "possibly lost", "still reachable"})
+        if (headline.find(kind) != std::string::npos)
+            return kind;
+    return withoutNumbers(headline, true);
+}
+
+// A frame as a learner reads it: "by build (list.c:38)", without the address; nothing for a
+// frame of valgrind's own preloaded library.
+std::string shownFrame(std::string line)
+{
+    if (line.find("vgpreload") != std::string::npos)
+        return "";
+    std::size_t start = line.find_first_not_of(' ');
+    line.erase(0, start == std::string::npos ? line.size() : start);
+    std::size_t address = line.find("0x");
+    std::size_t colon = line.find(": ", address);
+    if ((line.starts_with("at 0x") || line.starts_with("by 0x")) && colon != std::string::npos)
+        line.erase(3, colon + 2 - 3);
+    return line;
+}
+
+std::vector<MemoryFinding> findingsOf(const std::vector<std::string>& lines)
+{
+    std::vector<MemoryFinding> found;
+    for (const std::string& line : lines) {
+        if (!line.starts_with(" ")) {
+            std::string headline = line.substr(0, line.find(" in loss record "));
+            found.push_back({headline, {}, findingKind(headline), {}});
+        } else if (!found.empty()) {
+            std::string frame = shownFrame(line);
+            if (!frame.empty()) {
+                found.back().lines.push_back(frame);
+                found.back().key += "\n" + withoutNumbers(frame, false);
+            }
+        }
+    }
+    // A crash is the case's own reason, said there.
+    std::erase_if(found, [](const MemoryFinding& finding) { return finding.headline.starts_with("Process terminating"); });
+    // Memory lost only through a block that is definitely lost is that block's loss.
+    bool definite = std::any_of(found.begin(), found.end(),
+        [](const MemoryFinding& finding) { return finding.headline.find("definitely lost") != std::string::npos; });
+    if (definite)
+        std::erase_if(found, [](const MemoryFinding& finding) { return finding.headline.find("indirectly lost") != std::string::npos; });
+    return found;
+}
+
+std::string caseList(const std::vector<std::string>& names, std::size_t ran)
+{
+    constexpr std::size_t named = 3;
+    if (names.size() == ran && ran > 1)
+        return "in every case";
+    std::string text = "in " + std::to_string(names.size()) + (names.size() == 1 ? " case" : " cases");
+    for (std::size_t i = 0; i < names.size() && i < named; ++i)
+        text += (i == 0 ? ": " : ", ") + names[i];
+    if (names.size() > named)
+        text += " and " + std::to_string(names.size() - named) + " more";
+    return text;
+}
+
+}  // namespace
+
+CaseResult memoryVerdict(const std::vector<CaseResult>& results)
+{
+    static Case memoryCase;
+    memoryCase.name = "memory";
+    memoryCase.about = "valgrind's memcheck over every case that ran";
+    std::vector<MemoryFinding> all;
+    std::size_t ran = 0;
+    for (const CaseResult& result : results) {
+        ran += result.verdict != Verdict::skipped;
+        for (MemoryFinding& finding : findingsOf(result.memory)) {
+            // What a crashed program had not freed is no leak of its own: the crash is the fault.
+            if (result.signal != 0 && finding.key.find(" lost") != std::string::npos)
+                continue;
+            auto same = std::find_if(all.begin(), all.end(), [&](const MemoryFinding& seen) { return seen.key == finding.key; });
+            if (same == all.end())
+                same = all.insert(all.end(), finding);
+            if (same->cases.empty() || same->cases.back() != result.testCase->name)
+                same->cases.push_back(result.testCase->name);
+        }
+    }
+    CaseResult verdict;
+    verdict.testCase = &memoryCase;
+    if (all.empty())
+        return verdict;
+    std::vector<std::string> headlines;
+    for (const MemoryFinding& finding : all)
+        headlines.push_back(finding.headline);
+    verdict.verdict = Verdict::failed;
+    verdict.reason = memoryHeadline(headlines);
+    if (all.size() > 1)
+        verdict.reason += " (and " + std::to_string(all.size() - 1) + (all.size() == 2 ? " more finding)" : " more findings)");
+    for (const MemoryFinding& finding : all) {
+        verdict.notes.push_back(finding.headline + ", " + caseList(finding.cases, ran) + ":");
+        for (const std::string& line : finding.lines)
+            verdict.notes.push_back("   " + line);
+    }
+    return verdict;
+}

@@ -19,6 +19,7 @@ struct Findings {
     bool atTheWait = false;
     std::string outAtTheWait;
     std::size_t turnsAtTheWait = 0;
+    std::vector<std::string> memory;  // valgrind's findings, judged over all cases at the end
 };
 
 // What the output says, once the wait ended with `event`; `awaited` is where the expected output
@@ -28,5 +29,5 @@ void outputFindings(Run& run, Event event, std::size_t awaited, Findings& findin
 // How the program ended: a crash, its exit status, its standard error.
 void endFindings(const Run& run, const CaseResult& result, Findings& findings);
 
-// What valgrind found, where it ran.
+// What valgrind found, where it ran: kept for the memory verdict, not a reason of the case.
 void memoryFindings(const Run& run, Findings& findings);
