@@ -1,7 +1,8 @@
 // The checker's case-file reader on arbitrary bytes: it never crashes nor reads out of bounds;
 // every error names the file and a line that exists; the cases it reads are well formed (a name of
 // the allowed letters, one part of bytes for each step that sends, no typing after end-of-input);
-// and each case's expected output, with an address filled in, is matched in full by the checker.
+// each case's expected output, with an address filled in, is matched in full by the checker; and
+// dropping the echo of input never typed drops nothing else.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -67,7 +68,15 @@ void checkCase(const Case& testCase, std::string_view text)
         advanceMatch(dialogue.expected, shown, state);
         if (state.differs || state.agreed != shown.size())
             broken("the expected output matches itself", text);
+        for (std::size_t sent = 0; sent < dialogue.turns.size(); ++sent) {
+            Dialogue early = dialogue;
+            dropUnsentEcho(early, sent);
+            if (early.expected.text.size() < dialogue.turns[sent].expectedEnd)
+                broken("only the echo of input never typed is dropped", text);
+        }
     }
+    if (testCase.pipe && pipeOnly(testCase).empty())
+        broken("a case marked pipe runs through a pipe only", text);
 }
 
 }  // namespace
