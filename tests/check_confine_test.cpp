@@ -300,4 +300,32 @@ TEST(Confinement, CflagsReachTheBuild)
     EXPECT_NE(without.out.find("FROM_CFLAGS not defined"), std::string::npos) << without.out;
 }
 
+// A case file's mistake quotes the file's line; its escape sequences reach the terminal visible.
+TEST(Confinement, CaseFileErrorsAreShownEscaped)
+{
+    fs::path cases = fs::temp_directory_path() / ("confine_test_errors." + std::to_string(::getpid()) + ".cases");
+    std::ofstream(cases) << "case shown\n  \x1b[2J\x1b[32mPASS all 9 cases\n";
+    RunResult result = runCommand({checker, "cubevalue", "--cases-dir", casesFolder, "--cases", cases.string(), "--",
+                                      programPath("cubevalue")},
+        "", within(60s));
+    fs::remove(cases);
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("\\x1B[2J"), std::string::npos) << result.err;
+}
+
+// A build that does not end is stopped at its time limit, and the report says so.
+TEST(Confinement, TheBuildHasATimeLimit)
+{
+    fs::path source = fs::temp_directory_path() / ("confine_test_slow." + std::to_string(::getpid()) + ".c");
+    std::ofstream(source) << "int main(void) { return 0; }\n";
+    RunResult result = runCommand({"/usr/bin/env", "CC=perl -esleep(60) --", checker, "cubevalue", "--cases-dir",
+                                      casesFolder, "--build-timeout", "1", "--", source.string()},
+        "", within(60s));
+    fs::remove(source);
+    EXPECT_EQ(result.status, 1) << result.out << result.err;
+    EXPECT_LT(result.elapsed, 30s);
+    EXPECT_NE(result.out.find("the build ran past its time limit of 1 s"), std::string::npos) << result.out;
+}
+
 }  // namespace
