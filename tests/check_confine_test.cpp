@@ -194,6 +194,14 @@ TEST_P(Namespaces, AProgramThatStopsAndKillsTheCheckerCannotReachIt)
     expectNothingLeft();
 }
 
+// Outside a user namespace the limit would count all the teacher's processes, so it holds in one.
+TEST_P(Namespaces, ProcessesAreLimited)
+{
+    RunResult result = attack("forks");
+    EXPECT_TRUE(passed(result)) << result.out << result.err;
+    EXPECT_EQ(result.out.find("forked 1000 children"), std::string::npos);
+}
+
 TEST_P(Namespaces, TheTeachersFolderIsOutOfReachAndFilesAreLimited)
 {
     fs::path target = folder / "big";
