@@ -80,6 +80,13 @@ bool mapUser(pid_t pid)
         && writeFile(process + "/gid_map", "0 " + std::to_string(outsideGroup()) + " 1\n");
 }
 
+// Lets the child waiting on the other end of `sync` go on.
+void release(int sync)
+{
+    if (::write(sync, "g", 1) != 1)
+        ::close(sync);  // it reads the end instead and gives up
+}
+
 pid_t cloneInNamespaces()
 {
     return static_cast<pid_t>(::syscall(SYS_clone, namespaceFlags | SIGCHLD, nullptr, nullptr, nullptr, nullptr));
@@ -311,6 +318,8 @@ void killDescendants()
 
 [[noreturn]] void execProgram(const Start& start, const std::string& folder, int report, bool countProcesses)
 {
+    // It goes with its keeper, whoever kills that.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     ::setsid();
     if (start.atTerminal)
         ::ioctl(0, TIOCSCTTY, 0);
@@ -424,7 +433,7 @@ bool tryNamespaces()
     ::close(sync[0]);
     bool mapped = pid > 0 && mapUser(pid);
     if (pid > 0 && mapped)
-        ::write(sync[1], "g", 1) == 1 ? void() : void();
+        release(sync[1]);
     ::close(sync[1]);
     int waitStatus = 0;
     if (pid > 0)
@@ -501,14 +510,18 @@ Confinement confinementFor(const Limits& limits, const std::vector<std::string>&
     Confinement confinement{.limits = limits, .kept = keptFiles(command), .scratch = scratch};
     if (!log.empty()) {
         int fd = ::open(log.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            if (::geteuid() == 0)
-                ::fchown(fd, outsideUser(), outsideGroup()) == 0 ? void() : void();
+        if (fd >= 0)
             ::close(fd);
-        }
+        handOver(log);
         confinement.kept.push_back({log, true});
     }
     return confinement;
+}
+
+void handOver(const std::string& path)
+{
+    if (::geteuid() == 0 && !path.empty() && ::chown(path.c_str(), outsideUser(), outsideGroup()) != 0)
+        return;  // then it stays root's, and the program cannot write to it
 }
 
 bool namespacesWork()
@@ -537,8 +550,7 @@ pid_t startConfined(const Start& start, int report, int status, std::string& scr
         char name[256];
         if (::ttyname_r(start.input, name, sizeof name) == 0)
             terminal = name;
-        if (::geteuid() == 0)
-            ::fchown(start.input, outsideUser(), static_cast<gid_t>(-1)) == 0 ? void() : void();
+        handOver(terminal);
     }
     std::string folder = inNamespaces ? workFolder : makeFolder(*start.confinement);
     if (!inNamespaces)
@@ -555,7 +567,7 @@ pid_t startConfined(const Start& start, int report, int status, std::string& scr
     }
     ::close(sync[0]);
     if (pid > 0 && (!inNamespaces || mapUser(pid)))
-        ::write(sync[1], "g", 1) == 1 ? void() : void();
+        release(sync[1]);
     ::close(sync[1]);
     return pid;
 }
