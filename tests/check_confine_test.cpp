@@ -256,6 +256,20 @@ TEST_P(Namespaces, OtherTerminalsAreOutOfReachWithPty)
     EXPECT_TRUE(sameSettings(session.startingSettings(), session.currentSettings()));
 }
 
+// A command named alone, found on the teacher's PATH in a folder of the teacher's, is found inside
+// too, also under valgrind.
+TEST_P(Namespaces, ACommandOnThePathIsFound)
+{
+    fs::create_directories(folder / "bin");
+    fs::copy_file(programPath("cubevalue"), folder / "bin" / "mycube");
+    std::string path = "PATH=" + (folder / "bin").string() + ":/usr/bin:/bin";
+    std::vector<std::string> words = command({"cubevalue", "--cases-dir", casesFolder, "--", "mycube"});
+    words.insert(words.begin() + 1, path);  // after env
+    RunResult result = runCommand(words, "", within(60s));
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("2 passed, 0 failed"), std::string::npos) << result.out;
+}
+
 TEST_P(Namespaces, TheReportSaysAllIsConfined)
 {
     RunResult result = attack("none");

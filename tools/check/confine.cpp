@@ -100,11 +100,13 @@ void setLimits(const Limits& limits, double seconds, bool countProcesses)
 }
 
 // A clean environment: the search path, the working folder as home and for temporary files, the
-// language settings and, at a terminal, its type.
+// language settings and, at a terminal, its type. The search path is the teacher's, which finds
+// a command named alone (kept within its reach, keptFiles()) the same way inside and under valgrind.
 std::vector<std::string> cleanEnvironment(const std::string& folder, bool atTerminal)
 {
-    std::vector<std::string> environment = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + folder + "/home",
-        "TMPDIR=" + folder + "/tmp", "PWD=" + folder};
+    const char* path = std::getenv("PATH");
+    std::vector<std::string> environment = {std::string("PATH=") + (path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin"),
+        "HOME=" + folder + "/home", "TMPDIR=" + folder + "/tmp", "PWD=" + folder};
     for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE", "TERM"}) {
         const char* value = std::getenv(name);
         if (value != nullptr && (atTerminal || std::strcmp(name, "TERM") != 0))
@@ -329,6 +331,19 @@ bool readLimitOption(const std::vector<std::string>& arguments, std::size_t& at,
 std::vector<Kept> keptFiles(const std::vector<std::string>& command)
 {
     std::vector<Kept> kept;
+    // A command named alone is looked up on the teacher's PATH (execvpe searches the caller's),
+    // so where it is found is kept too.
+    const char* searched = std::getenv("PATH");
+    std::string folders = searched != nullptr ? searched : "";
+    for (std::size_t start = 0; !command.empty() && command.front().find('/') == std::string::npos && start < folders.size();) {
+        std::size_t end = std::min(folders.find(':', start), folders.size());
+        std::string candidate = folders.substr(start, end - start) + "/" + command.front();
+        start = end + 1;
+        if (candidate.starts_with("/") && ::access(candidate.c_str(), X_OK) == 0) {
+            kept.push_back({candidate, false});
+            break;
+        }
+    }
     for (const std::string& word : command) {
         struct stat status {};
         bool path = word.find('/') != std::string::npos || &word != &command.front();
