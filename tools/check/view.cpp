@@ -1,7 +1,7 @@
 #include "view.h"
 
-#include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -122,13 +122,10 @@ KeptFile keptFile(const Kept& kept)
     struct stat status {};
     file.folder = file.fd >= 0 && ::fstat(file.fd, &status) == 0 && S_ISDIR(status.st_mode);
     file.writable = kept.writable;
-    bool relative = !kept.path.starts_with("/") && kept.path.find("..") == std::string::npos;
-    if (relative) {
-        file.inside = std::string(insideWorkFolder) + "/" + kept.path;
-    } else {
-        char resolved[PATH_MAX];
-        file.inside = ::realpath(kept.path.c_str(), resolved) != nullptr ? resolved : kept.path;
-    }
+    // The path as the command gives it, so that the command finds it: a relative one from the
+    // working folder, its current one inside.
+    std::filesystem::path given = kept.path;
+    file.inside = (given.is_absolute() ? given : insideWorkFolder / given).lexically_normal().string();
     return file;
 }
 
