@@ -221,8 +221,16 @@ void keepOnlyStreams(const Start& start, int report, int status)
     ::close(report);
     for (int fd = 0; fd < 3; ++fd)
         ::close(fd);
+    // Orphans of the program come here too, and are reaped as they end, so that they do not
+    // count against its limit on processes.
     int waitStatus = 0;
-    while (::waitpid(program, &waitStatus, 0) < 0 && errno == EINTR) {
+    for (pid_t ended = 0; ended != program;) {
+        int endedStatus = 0;
+        ended = ::waitpid(-1, &endedStatus, 0);
+        if (ended == program)
+            waitStatus = endedStatus;
+        if (ended < 0 && errno != EINTR)
+            break;
     }
     // The program's end is its tree's: in the namespace every process goes with its first one as
     // this one ends; outside it they are ended here.
