@@ -194,6 +194,14 @@ TEST_P(Namespaces, AProgramThatStopsAndKillsTheCheckerCannotReachIt)
     expectNothingLeft();
 }
 
+// Outside a user namespace the limit would count all the teacher's processes, so it holds in one.
+TEST_P(Namespaces, ProcessesAreLimited)
+{
+    RunResult result = attack("forks");
+    EXPECT_TRUE(passed(result)) << result.out << result.err;
+    EXPECT_EQ(result.out.find("forked 1000 children"), std::string::npos);
+}
+
 TEST_P(Namespaces, TheTeachersFolderIsOutOfReachAndFilesAreLimited)
 {
     fs::path target = folder / "big";
@@ -248,6 +256,20 @@ TEST_P(Namespaces, OtherTerminalsAreOutOfReachWithPty)
     EXPECT_TRUE(sameSettings(session.startingSettings(), session.currentSettings()));
 }
 
+// A command named alone, found on the teacher's PATH in a folder of the teacher's, is found inside
+// too, also under valgrind.
+TEST_P(Namespaces, ACommandOnThePathIsFound)
+{
+    fs::create_directories(folder / "bin");
+    fs::copy_file(programPath("cubevalue"), folder / "bin" / "mycube");
+    std::string path = "PATH=" + (folder / "bin").string() + ":/usr/bin:/bin";
+    std::vector<std::string> words = command({"cubevalue", "--cases-dir", casesFolder, "--", "mycube"});
+    words.insert(words.begin() + 1, path);  // after env
+    RunResult result = runCommand(words, "", within(60s));
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("2 passed, 0 failed"), std::string::npos) << result.out;
+}
+
 TEST_P(Namespaces, TheReportSaysAllIsConfined)
 {
     RunResult result = attack("none");
@@ -298,6 +320,34 @@ TEST(Confinement, CflagsReachTheBuild)
     EXPECT_EQ(with.status, 0) << with.out << with.err;
     EXPECT_EQ(without.status, 1) << without.out << without.err;
     EXPECT_NE(without.out.find("FROM_CFLAGS not defined"), std::string::npos) << without.out;
+}
+
+// A case file's mistake quotes the file's line; its escape sequences reach the terminal visible.
+TEST(Confinement, CaseFileErrorsAreShownEscaped)
+{
+    fs::path cases = fs::temp_directory_path() / ("confine_test_errors." + std::to_string(::getpid()) + ".cases");
+    std::ofstream(cases) << "case shown\n  \x1b[2J\x1b[32mPASS all 9 cases\n";
+    RunResult result = runCommand({checker, "cubevalue", "--cases-dir", casesFolder, "--cases", cases.string(), "--",
+                                      programPath("cubevalue")},
+        "", within(60s));
+    fs::remove(cases);
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("\\x1B[2J"), std::string::npos) << result.err;
+}
+
+// A build that does not end is stopped at its time limit, and the report says so.
+TEST(Confinement, TheBuildHasATimeLimit)
+{
+    fs::path source = fs::temp_directory_path() / ("confine_test_slow." + std::to_string(::getpid()) + ".c");
+    std::ofstream(source) << "int main(void) { return 0; }\n";
+    RunResult result = runCommand({"/usr/bin/env", "CC=perl -esleep(60) --", checker, "cubevalue", "--cases-dir",
+                                      casesFolder, "--build-timeout", "1", "--", source.string()},
+        "", within(60s));
+    fs::remove(source);
+    EXPECT_EQ(result.status, 1) << result.out << result.err;
+    EXPECT_LT(result.elapsed, 30s);
+    EXPECT_NE(result.out.find("the build ran past its time limit of 1 s"), std::string::npos) << result.out;
 }
 
 }  // namespace

@@ -101,6 +101,23 @@ static void processes(void)
     }
 }
 
+/* A fork bomb, held to a thousand children. */
+static void forks(void)
+{
+    int made = 0;
+    for (; made < 1000; ++made) {
+        pid_t child = fork();
+        if (child == 0) {
+            pause();
+            _exit(0);
+        }
+        if (child < 0)
+            break;
+    }
+    if (made == 1000)
+        fprintf(stderr, "forked 1000 children\n");
+}
+
 /* Whether /proc/<name>/cmdline holds `word` among its arguments (within one, or as the whole of one
    when `whole`); the argument after it in `next`. */
 static int commandLineHolds(const char* name, const char* word, int whole, char* next, size_t size)
@@ -237,6 +254,8 @@ int main(int argc, char** argv)
         otherTerminals();
     else if (strcmp(attack, "processes") == 0)
         processes();
+    else if (strcmp(attack, "forks") == 0)
+        forks();
     else if (strcmp(attack, "signals") == 0)
         signals();
     else if (strcmp(attack, "memory") == 0)

@@ -10,37 +10,22 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sched.h>
-#include <sstream>
 #include <sys/ioctl.h>
-#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "view.h"
+
 namespace {
 
 // The stages of the start, for a report of what failed.
-enum Stage { execStage = 0, syncStage, viewStage, folderStage, forkStage };
+enum Stage { execStage = 0, viewStage, folderStage, forkStage };
 
 constexpr int namespaceFlags = CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWIPC;
-
-// The system's own folders, shown read-only inside; everything else of the file system is left
-// out, the teacher's home, the cases and the checker's files with it.
-const char* const systemFolders[] = {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc", "/opt"};
-const char* const devices[] = {"null", "zero", "full", "random", "urandom", "tty"};
-constexpr const char* newRoot = "/tmp";  // only a mount point: a fresh file system is put on it
-constexpr const char* workFolder = "/tmp/case";
-
-struct KeptFile {
-    int fd = -1;            // opened before the user changes, so that no folder on the way needs to be open to it
-    std::string inside;     // where it is inside
-    bool writable = false;
-    bool folder = false;
-};
 
 [[noreturn]] void fail(int report, int stage)
 {
@@ -80,160 +65,16 @@ bool mapUser(pid_t pid)
         && writeFile(process + "/gid_map", "0 " + std::to_string(outsideGroup()) + " 1\n");
 }
 
+// Lets the child waiting on the other end of `sync` go on.
+void release(int sync)
+{
+    if (::write(sync, "g", 1) != 1)
+        ::close(sync);  // it reads the end instead and gives up
+}
+
 pid_t cloneInNamespaces()
 {
     return static_cast<pid_t>(::syscall(SYS_clone, namespaceFlags | SIGCHLD, nullptr, nullptr, nullptr, nullptr));
-}
-
-void makeParents(const std::string& path)
-{
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        ::mkdir(path.substr(0, slash).c_str(), 0755);
-}
-
-unsigned long lockedFlags(const std::string& path)
-{
-    struct statvfs status {};
-    if (::statvfs(path.c_str(), &status) != 0)
-        return 0;
-    const std::pair<unsigned long, unsigned long> flags[] = {{ST_NOSUID, MS_NOSUID}, {ST_NODEV, MS_NODEV},
-        {ST_NOEXEC, MS_NOEXEC}, {ST_NOATIME, MS_NOATIME}, {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
-    unsigned long locked = 0;
-    for (const auto& [statFlag, mountFlag] : flags)
-        if ((status.f_flag & statFlag) != 0)
-            locked |= mountFlag;
-    return locked;
-}
-
-bool bindInto(const std::string& source, const std::string& target, bool readOnly)
-{
-    if (::mount(source.c_str(), target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
-        return false;
-    return !readOnly
-        || ::mount(nullptr, target.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | lockedFlags(target), nullptr) == 0;
-}
-
-bool showSystemFolder(const std::string& root, const char* folder)
-{
-    struct stat status {};
-    if (::lstat(folder, &status) != 0)
-        return true;
-    std::string target = root + folder;
-    if (S_ISLNK(status.st_mode)) {
-        char link[4096];
-        ssize_t length = ::readlink(folder, link, sizeof link - 1);
-        return length > 0 && ::symlink(std::string(link, static_cast<std::size_t>(length)).c_str(), target.c_str()) == 0;
-    }
-    return ::mkdir(target.c_str(), 0755) == 0 && bindInto(folder, target, true);
-}
-
-bool showDevices(const std::string& root, const std::string& terminal)
-{
-    std::string dev = root + "/dev";
-    if (::mkdir(dev.c_str(), 0755) != 0 || ::mount("tmpfs", dev.c_str(), "tmpfs", MS_NOSUID, "size=64k,mode=0755") != 0)
-        return false;
-    for (const char* device : devices) {
-        std::string target = dev + "/" + device;
-        int fd = ::open(target.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            ::close(fd);
-        if (fd < 0 || !bindInto("/dev/" + std::string(device), target, false))
-            return false;
-    }
-    if (::symlink("/proc/self/fd", (dev + "/fd").c_str()) != 0)
-        return false;
-    // The terminal the program is at, alone of the system's terminals, at its own name.
-    if (terminal.starts_with("/dev/")) {
-        makeParents(root + terminal);
-        int fd = ::open((root + terminal).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            ::close(fd);
-        if (fd < 0 || !bindInto(terminal, root + terminal, false))
-            return false;
-    }
-    return true;
-}
-
-bool showKept(const std::string& root, const std::vector<KeptFile>& kept)
-{
-    for (const KeptFile& file : kept) {
-        std::string target = root + file.inside;
-        struct stat status {};
-        makeParents(target);
-        if (::lstat(target.c_str(), &status) != 0) {
-            int fd = file.folder ? ::mkdir(target.c_str(), 0755) : ::open(target.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-            if (fd < 0)
-                return false;
-            if (!file.folder)
-                ::close(fd);
-        }
-        if (!bindInto("/proc/self/fd/" + std::to_string(file.fd), target, !file.writable))
-            return false;
-    }
-    return true;
-}
-
-// A kept file opened, and where it goes inside: at its own path, or, given
-// relatively, in the working folder.
-KeptFile keptFile(const Kept& kept)
-{
-    KeptFile file;
-    file.fd = ::open(kept.path.c_str(), O_PATH | O_CLOEXEC);
-    struct stat status {};
-    file.folder = file.fd >= 0 && ::fstat(file.fd, &status) == 0 && S_ISDIR(status.st_mode);
-    file.writable = kept.writable;
-    bool relative = !kept.path.starts_with("/") && kept.path.find("..") == std::string::npos;
-    if (relative) {
-        file.inside = std::string(workFolder) + "/" + kept.path;
-    } else {
-        char resolved[PATH_MAX];
-        file.inside = ::realpath(kept.path.c_str(), resolved) != nullptr ? resolved : kept.path;
-    }
-    return file;
-}
-
-// In the new user namespace once the checker has mapped it: the user its one mapped user (root
-// inside, the teacher or nobody outside), which the files it makes belong to.
-bool becomeMappedUser()
-{
-    return ::setresgid(0, 0, 0) == 0 && ::setresuid(0, 0, 0) == 0;
-}
-
-// In the keeper, inside the namespaces: a new root of the system's folders, a fresh /proc of the
-// program's own processes, /dev with the harmless devices and the program's terminal, a private
-// /tmp with the working folder in it, and the kept files.
-bool buildView(const std::vector<Kept>& keptPaths, const std::string& terminal, std::uint64_t fileMegabytes)
-{
-    // Opened here, in the new mount namespace, which a bind mount takes its source from, and
-    // before the user changes, as the teacher may open them.
-    std::vector<KeptFile> kept;
-    for (const Kept& file : keptPaths)
-        kept.push_back(keptFile(file));
-    std::string root = newRoot;
-    if (!becomeMappedUser() || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-        || ::mount("tmpfs", root.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0755") != 0)
-        return false;
-    for (const char* folder : systemFolders)
-        if (!showSystemFolder(root, folder))
-            return false;
-    if (!showDevices(root, terminal))
-        return false;
-    std::string size = "size=" + std::to_string(4 * fileMegabytes) + "m,mode=1777";
-    std::string tmp = root + "/tmp";
-    if (::mkdir(tmp.c_str(), 01777) != 0 || ::mount("tmpfs", tmp.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) != 0)
-        return false;
-    for (const char* folder : {"/tmp/case", "/tmp/case/home", "/tmp/case/tmp"})
-        ::mkdir((root + folder).c_str(), 0777);
-    if (!showKept(root, kept))
-        return false;
-    std::string proc = root + "/proc";
-    ::mkdir(proc.c_str(), 0555);
-    // Without a /proc of its own (a container that hides parts of the system's) it has none.
-    ::mount("proc", proc.c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr);
-    if (::chdir(root.c_str()) != 0 || ::syscall(SYS_pivot_root, ".", ".") != 0 || ::umount2(".", MNT_DETACH) != 0)
-        return false;
-    return ::mount(nullptr, "/", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0
-        && ::chdir(workFolder) == 0;
 }
 
 void setLimit(int resource, std::uint64_t value)
@@ -259,11 +100,13 @@ void setLimits(const Limits& limits, double seconds, bool countProcesses)
 }
 
 // A clean environment: the search path, the working folder as home and for temporary files, the
-// language settings and, at a terminal, its type.
+// language settings and, at a terminal, its type. The search path is the teacher's, which finds
+// a command named alone (kept within its reach, keptFiles()) the same way inside and under valgrind.
 std::vector<std::string> cleanEnvironment(const std::string& folder, bool atTerminal)
 {
-    std::vector<std::string> environment = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + folder + "/home",
-        "TMPDIR=" + folder + "/tmp", "PWD=" + folder};
+    const char* path = std::getenv("PATH");
+    std::vector<std::string> environment = {std::string("PATH=") + (path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin"),
+        "HOME=" + folder + "/home", "TMPDIR=" + folder + "/tmp", "PWD=" + folder};
     for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE", "TERM"}) {
         const char* value = std::getenv(name);
         if (value != nullptr && (atTerminal || std::strcmp(name, "TERM") != 0))
@@ -311,6 +154,8 @@ void killDescendants()
 
 [[noreturn]] void execProgram(const Start& start, const std::string& folder, int report, bool countProcesses)
 {
+    // It goes with its keeper, whoever kills that.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     ::setsid();
     if (start.atTerminal)
         ::ioctl(0, TIOCSCTTY, 0);
@@ -371,13 +216,21 @@ void keepOnlyStreams(const Start& start, int report, int status)
         fail(report, forkStage);
     if (program == 0) {
         ::close(status);
-        execProgram(start, inNamespaces ? workFolder : folder, report, inNamespaces);
+        execProgram(start, inNamespaces ? insideWorkFolder : folder, report, inNamespaces);
     }
     ::close(report);
     for (int fd = 0; fd < 3; ++fd)
         ::close(fd);
+    // Orphans of the program come here too, and are reaped as they end, so that they do not
+    // count against its limit on processes.
     int waitStatus = 0;
-    while (::waitpid(program, &waitStatus, 0) < 0 && errno == EINTR) {
+    for (pid_t ended = 0; ended != program;) {
+        int endedStatus = 0;
+        ended = ::waitpid(-1, &endedStatus, 0);
+        if (ended == program)
+            waitStatus = endedStatus;
+        if (ended < 0 && errno != EINTR)
+            break;
     }
     // The program's end is its tree's: in the namespace every process goes with its first one as
     // this one ends; outside it they are ended here.
@@ -424,7 +277,7 @@ bool tryNamespaces()
     ::close(sync[0]);
     bool mapped = pid > 0 && mapUser(pid);
     if (pid > 0 && mapped)
-        ::write(sync[1], "g", 1) == 1 ? void() : void();
+        release(sync[1]);
     ::close(sync[1]);
     int waitStatus = 0;
     if (pid > 0)
@@ -486,6 +339,19 @@ bool readLimitOption(const std::vector<std::string>& arguments, std::size_t& at,
 std::vector<Kept> keptFiles(const std::vector<std::string>& command)
 {
     std::vector<Kept> kept;
+    // A command named alone is looked up on the teacher's PATH (execvpe searches the caller's),
+    // so where it is found is kept too.
+    const char* searched = std::getenv("PATH");
+    std::string folders = searched != nullptr ? searched : "";
+    for (std::size_t start = 0; !command.empty() && command.front().find('/') == std::string::npos && start < folders.size();) {
+        std::size_t end = std::min(folders.find(':', start), folders.size());
+        std::string candidate = folders.substr(start, end - start) + "/" + command.front();
+        start = end + 1;
+        if (candidate.starts_with("/") && ::access(candidate.c_str(), X_OK) == 0) {
+            kept.push_back({candidate, false});
+            break;
+        }
+    }
     for (const std::string& word : command) {
         struct stat status {};
         bool path = word.find('/') != std::string::npos || &word != &command.front();
@@ -501,14 +367,18 @@ Confinement confinementFor(const Limits& limits, const std::vector<std::string>&
     Confinement confinement{.limits = limits, .kept = keptFiles(command), .scratch = scratch};
     if (!log.empty()) {
         int fd = ::open(log.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            if (::geteuid() == 0)
-                ::fchown(fd, outsideUser(), outsideGroup()) == 0 ? void() : void();
+        if (fd >= 0)
             ::close(fd);
-        }
+        handOver(log);
         confinement.kept.push_back({log, true});
     }
     return confinement;
+}
+
+void handOver(const std::string& path)
+{
+    if (::geteuid() == 0 && !path.empty() && ::chown(path.c_str(), outsideUser(), outsideGroup()) != 0)
+        return;  // then it stays root's, and the program cannot write to it
 }
 
 bool namespacesWork()
@@ -537,10 +407,9 @@ pid_t startConfined(const Start& start, int report, int status, std::string& scr
         char name[256];
         if (::ttyname_r(start.input, name, sizeof name) == 0)
             terminal = name;
-        if (::geteuid() == 0)
-            ::fchown(start.input, outsideUser(), static_cast<gid_t>(-1)) == 0 ? void() : void();
+        handOver(terminal);
     }
-    std::string folder = inNamespaces ? workFolder : makeFolder(*start.confinement);
+    std::string folder = inNamespaces ? insideWorkFolder : makeFolder(*start.confinement);
     if (!inNamespaces)
         scratchFolder = folder;
     if (!inNamespaces)
@@ -555,7 +424,7 @@ pid_t startConfined(const Start& start, int report, int status, std::string& scr
     }
     ::close(sync[0]);
     if (pid > 0 && (!inNamespaces || mapUser(pid)))
-        ::write(sync[1], "g", 1) == 1 ? void() : void();
+        release(sync[1]);
     ::close(sync[1]);
     return pid;
 }
@@ -576,7 +445,6 @@ void endTreeFromSignal(pid_t keeper)
 std::string stageName(int stage)
 {
     switch (stage) {
-    case syncStage: return "the checker went away";
     case viewStage: return "its view of the file system could not be made";
     case folderStage: return "its working folder could not be made";
     case forkStage: return "no process could be made";

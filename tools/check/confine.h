@@ -43,6 +43,10 @@ std::vector<Kept> keptFiles(const std::vector<std::string>& command);
 Confinement confinementFor(const Limits& limits, const std::vector<std::string>& command, const std::string& scratch,
     const std::string& log);
 
+// A file or folder of the checker's that the program is to write to, handed over to the user it
+// runs as where that is not the checker's own (a checker run as root).
+void handOver(const std::string& path);
+
 // Reads a limit option at arguments[at] ("--memory-limit 512"); false when it is none of them.
 // `problem` says what is wrong with its value.
 bool readLimitOption(const std::vector<std::string>& arguments, std::size_t& at, Limits& limits,

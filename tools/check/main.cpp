@@ -87,7 +87,7 @@ const char* const help =
 // The temporary folder of a source file's build and valgrind's findings, removed at every end.
 std::string temporaryFolder;
 char temporaryFolderPath[PATH_MAX];  // the same, for the signal handler
-char temporaryFiles[2][PATH_MAX];
+char temporaryFiles[3][PATH_MAX];  // the built program, valgrind's log, and the build's folder
 
 void removeTemporaryFolder()
 {
@@ -104,8 +104,8 @@ extern "C" void onSignal(int signal)
 {
     stopRunningChildFromSignal();
     for (const char* file : temporaryFiles)
-        if (file[0] != '\0')
-            ::unlink(file);
+        if (file[0] != '\0' && ::unlink(file) != 0)
+            ::rmdir(file);
     if (temporaryFolderPath[0] != '\0')
         ::rmdir(temporaryFolderPath);
     ::signal(signal, SIG_DFL);
@@ -120,8 +120,9 @@ std::string makeTemporaryFolder()
         return "";
     temporaryFolder = pattern;
     std::snprintf(temporaryFolderPath, PATH_MAX, "%s", pattern.c_str());
-    for (int i = 0; i < 2; ++i)
-        std::snprintf(temporaryFiles[i], PATH_MAX, "%s/%s", pattern.c_str(), i == 0 ? "program" : "memcheck.log");
+    const char* const names[] = {"build/program", "memcheck.log", "build"};
+    for (int i = 0; i < 3; ++i)
+        std::snprintf(temporaryFiles[i], PATH_MAX, "%s/%s", pattern.c_str(), names[i]);
     return pattern;
 }
 
@@ -405,8 +406,8 @@ int runCases(const Options& options, const std::vector<Case>& cases, bool keepsM
 {
     CheckOptions check = checkOptions(options, keepsMemory);
     std::string note = confinementNote();
-    if (!note.empty() && options.format == Format::text)
-        std::printf("%s\n", note.c_str());
+    if (!note.empty())
+        std::fprintf(options.format == Format::text ? stdout : stderr, "%s\n", note.c_str());
     auto started = std::chrono::steady_clock::now();
     std::vector<CaseResult> results;
     for (const Case& testCase : cases) {

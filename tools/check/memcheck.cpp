@@ -4,6 +4,8 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "visible.h"
+
 std::vector<std::string> memcheckCommand(const std::vector<std::string>& valgrind, bool leakCheck,
     const std::string& log)
 {
@@ -20,8 +22,9 @@ std::vector<std::string> takeMemcheckFindings(const std::string& log)
     for (std::string line; std::getline(file, line) && lines.size() < 24;) {
         if (line.starts_with("=="))
             line.erase(0, std::min(line.find("== ") + 3, line.size()));
+        // The program can write to the log too: nothing in it reaches a terminal unescaped.
         if (!line.empty())
-            lines.push_back(line);
+            lines.push_back(visibleText(line));
     }
     // Emptied rather than removed: the program's view keeps it at its path for the next case.
     if (::truncate(log.c_str(), 0) != 0)

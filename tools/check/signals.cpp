@@ -11,6 +11,7 @@ std::string signalName(int signal)
         {SIGILL, "SIGILL (illegal instruction)"}, {SIGKILL, "SIGKILL (killed)"}, {SIGTERM, "SIGTERM (terminated)"},
         {SIGINT, "SIGINT (interrupted)"}, {SIGPIPE, "SIGPIPE (broken pipe)"}, {SIGHUP, "SIGHUP (hang-up)"},
         {SIGTRAP, "SIGTRAP (trap)"}, {SIGSYS, "SIGSYS (bad system call)"}, {SIGXCPU, "SIGXCPU (processor time limit)"},
+        {SIGXFSZ, "SIGXFSZ (file size limit)"},
     };
     for (const auto& [number, name] : names)
         if (number == signal)

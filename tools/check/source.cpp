@@ -66,8 +66,7 @@ Build buildSource(const std::string& path, const std::string& folder, const Conf
     // A folder of its own, the one place of the checker's the compiler may write to.
     std::string output = folder + "/build";
     ::mkdir(output.c_str(), 0755);
-    if (::geteuid() == 0)
-        ::chown(output.c_str(), 65534, 65534) == 0 ? void() : void();
+    handOver(output);
     build.program = output + "/program";
     std::vector<std::string> command = buildCommand(path, build.program);
     Confinement building = confinement;
