@@ -165,6 +165,15 @@ const Row slipRows[] = {
         {readsOnReason, about, asked, typed, "    printed   nothing", readsOnNote}},
     {"reads_to_the_end_of_input_all_at_once", slip("reads_to_end", {"--all-at-once"}), 1,
         {readsOnReason, about, asked, typed, "    printed   nothing", readsOnNote}},
+    // The case says its input is never read: an early end is output that ends too soon, not a
+    // read that did not happen.
+    {"ends_where_the_input_is_never_read",
+        checking("cubevalue", {"--case", "ignores_input"}, {"/bin/sh", "-c", "echo 'The original value of number is 5'"}),
+        1,
+        {"FAIL ignores_input: the output ends too soon",
+            "    about     What is typed is never read: the program ends without waiting for it.",
+            "    after     \"The original value of number is 5\\n\"", "    expected  \"The new value of number is 125\\n\"",
+            "    actual    \"\"", "               ^", "0 passed, 1 failed"}},
     // The teacher's switch: at a terminal a C program's output is flushed when it reads, so the
     // program that never flushes passes, as it does at a keyboard.
     {"no_flush_passes_with_pty_all", checking("listcompare", {"--pty-all"}, {learners + "/no_flush"}), 0,

@@ -49,6 +49,14 @@ std::string expectedRest(const Run& run, std::size_t end)
     return quoted(rest) + back;
 }
 
+// Whether more than the one line a report shows lies between the end of the output and `end`.
+bool moreThanALine(const Run& run, std::size_t end)
+{
+    const std::string& expected = run.dialogue.expected.text;
+    std::size_t lineEnd = expected.find('\n', run.match.agreed);
+    return run.match.agreed < end && lineEnd != std::string::npos && lineEnd + 1 < end;
+}
+
 // The question the program was to ask last before `awaited`: the expected text since the line
 // began, or since the input before it.
 std::string_view promptBefore(std::string_view expected, const Run& run, std::size_t awaited)
@@ -219,7 +227,7 @@ void outputFindings(Run& run, Event event, std::size_t awaited, Findings& findin
         std::string expected = shownExpected(run.dialogue.expected, run.match.address);
         findings.problems.push_back(run.printedBeforeInput ? "printed more before waiting for the next answer"
                                                            : differenceReason(expected, run.captured.out, run.match.agreed));
-        if (!run.match.differs && run.match.agreed == run.captured.out.size() && run.match.agreed < awaited)
+        if (!run.match.differs && run.match.agreed == run.captured.out.size() && moreThanALine(run, awaited))
             findings.notes.push_back(expectsNext + expectedRest(run, awaited));
         showDifference(run, findings);
     } else {
