@@ -250,6 +250,11 @@ const ScriptRow scriptRows[] = {
     // Every case at a terminal: a line typed and never read is never echoed either.
     {"pty_all_program_ends_before_its_input", squareCase + "  types \"more\\n\"\n",
         "printf 'Number: '; read n; echo 16", {"--pty-all"}, 0, {"PASS mine"}},
+    {"held_back_where_a_terminal_cannot_tell", "case mine\n  prints \"Number: \"\n  types \"4\\r\\n\"\n  prints \"16\\n\"\n",
+        "read n; printf 'Number: 16\\n'", {}, 1,
+        {"FAIL mine: waited for input before printing \"Number: \"", "    printed   nothing",
+            "    Given the rest of the input at once, the output is exactly right: the text is printed,",
+            "    but only after the read, or not flushed before it (in C, fflush(stdout))."}},
     {"pty_all_skips_what_a_terminal_cannot_type", "case mine\n  prints \"Number: \"\n  types \"4\\r\\n\"\n",
         "printf 'Number: '; read n", {"--pty-all"}, 0,
         {"SKIP mine: runs through a pipe only: it types a carriage return, which a terminal takes as a key of its own"}},

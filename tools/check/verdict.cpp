@@ -177,6 +177,11 @@ void heldBackFindings(Run& run, std::size_t awaited, Findings& findings)
         findings.problems.push_back("waited for input before printing " + missing);
         findings.notes.push_back("Given the rest of the input at once, its output still differs, as shown.");
         showDifference(run, findings);
+    } else if (!pipeOnly(run.testCase).empty()) {
+        // Its input cannot be typed at a terminal, so there is no telling the two apart there.
+        findings.problems.push_back("waited for input before printing " + missing);
+        findings.notes.push_back("Given the rest of the input at once, the output is exactly right: the text is printed,");
+        findings.notes.push_back("but only after the read, or not flushed before it (in C, fflush(stdout)).");
     } else if (getsPastItAtATerminal(run, findings.turnsAtTheWait)) {
         findings.problems.push_back("waited for input before printing " + missing);
         findings.notes.push_back("The text is there but not flushed: given the rest of the input at once, the output is");
