@@ -205,7 +205,7 @@ TEST_F(ClassFolder, SummariesAsCsvAndJson)
         "folder\"\r\n");
     std::vector<std::string> objects = lines(fileText(json.string()));
     ASSERT_EQ(objects.size(), 6u) << fileText(json.string());
-    EXPECT_EQ(objects[0], "{\"program\": \"listcompare\", \"submissions\": [");
+    EXPECT_EQ(objects[0], "{\"program\": \"listcompare\", \"not_fully_confined\": null, \"submissions\": [");
     EXPECT_EQ(objects[1], "{\"name\": \"ann\", \"passed_every_case\": true, \"passed\": 8, \"failed\": 0, \"skipped\": 0, "
                           "\"build\": \"program\", \"warnings\": null, \"first_failing_case\": null, \"reason\": null, "
                           "\"report\": null},");

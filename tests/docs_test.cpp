@@ -526,7 +526,7 @@ TEST(Docs, CheckerPageShowsARealSession)
     fs::path page = manualFolder / "listlessons-check.1";
     Manual manual = readManual(page);
     const std::vector<std::string> expected = {
-        "NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES", "SEE ALSO"};
+        "NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "CONFINEMENT", "EXIT STATUS", "EXAMPLES", "SEE ALSO"};
     EXPECT_EQ(manual.sections, expected) << "the sections of " << page;
     std::vector<std::string> problems;
     std::vector<std::string> texts = exampleTexts(page, problems);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "summary.h"
+#include "visible.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ int writeAutograder(const AutograderRequest& request)
     if (problem.empty())
         problem = writeFiles(request);
     if (!problem.empty()) {
-        std::fprintf(stderr, "listlessons-check: %s\n", problem.c_str());
+        std::fprintf(stderr, "listlessons-check: %s\n", visibleText(problem).c_str());
         return 2;
     }
     std::printf("The autograder for %s is in %s: setup.sh, run_autograder, README.md, bin/, cases/.\n"

@@ -16,6 +16,7 @@
 
 #include "run.h"
 #include "summary.h"
+#include "visible.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ extern "C" void onClassSignal(int signal)
 
 int cannotRun(const std::string& message)
 {
-    std::fprintf(stderr, "listlessons-check: %s\n", message.c_str());
+    std::fprintf(stderr, "listlessons-check: %s\n", visibleText(message).c_str());
     return statusCannotRun;
 }
 
@@ -304,13 +305,13 @@ std::string writeReports(const ClassRequest& request, const CheckSettings& setti
 }
 
 std::string writeSummaries(const ClassRequest& request, const std::vector<SubmissionResult>& results,
-    const std::vector<std::string>& reportFiles)
+    const std::vector<std::string>& reportFiles, const std::string& note)
 {
     std::string problem;
     if (!request.summaryCsv.empty())
         problem = writeFileAtomically(request.summaryCsv, summaryCsv(results));
     if (problem.empty() && !request.summaryJson.empty())
-        problem = writeFileAtomically(request.summaryJson, summaryJson(request.program, results, reportFiles));
+        problem = writeFileAtomically(request.summaryJson, summaryJson(request.program, results, reportFiles, note));
     return problem;
 }
 
@@ -334,6 +335,8 @@ int checkClass(const ClassRequest& request, const CheckSettings& settings, const
         problem = claimFolder(request.reports, reportsMark, "the reports folder");
     if (!problem.empty())
         return cannotRun(problem);
+    // Tried once here, before the workers start, which then know it.
+    std::string note = confinementNote();
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         ::signal(signal, onClassSignal);
     std::vector<SubmissionResult> results;
@@ -342,9 +345,11 @@ int checkClass(const ClassRequest& request, const CheckSettings& settings, const
     if (problem.empty())
         problem = writeReports(request, settings, results, reportFiles);
     if (problem.empty())
-        problem = writeSummaries(request, results, reportFiles);
+        problem = writeSummaries(request, results, reportFiles, note);
     if (!problem.empty())
         return cannotRun(problem);
+    if (!note.empty())
+        std::printf("%s\n", note.c_str());
     std::fputs(summaryTable(results).c_str(), stdout);
     std::fflush(stdout);
     if (std::any_of(results.begin(), results.end(), [](const SubmissionResult& r) { return !r.problem.empty(); }))

@@ -8,12 +8,15 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "autograder.h"
 #include "cases.h"
 #include "class.h"
+#include "confine.h"
 #include "submission.h"
+#include "visible.h"
 
 #ifndef COLLECTION_VERSION
 #error "COLLECTION_VERSION is set by tools/check/CMakeLists.txt from the project's version"
@@ -35,9 +38,12 @@ struct Options {
     bool all = false;
     bool allAtOnce = false;
     bool pty = false;
+    bool ptyAll = false;
     bool memcheck = false;
+    std::optional<ErrorPolicy> errorPolicy;
     std::optional<double> timeoutSeconds;
     Format format = Format::text;
+    Limits limits;
     std::vector<std::string> command;
     std::string submission;   // --submission: one submission, found by the folder rule
     std::string classFolder;  // --class: every submission in the folder
@@ -69,9 +75,14 @@ const char* const help =
     "  --all               also run the cases of the collection's own rules\n"
     "  --all-at-once       give all the input at the start instead of answer by answer\n"
     "  --pty               run the cases that need a terminal at a pseudo-terminal\n"
+    "  --pty-all           run every case at a pseudo-terminal, as graders that drive one do\n"
     "  --timeout SECONDS   the time limit of each case (default 5, or 60 with --memcheck)\n"
     "  --memcheck          run each case under valgrind's memcheck\n"
+    "  --stderr-policy P   standard error checked (the default), ignored or empty-on-success\n"
     "  --format=FORMAT     text (the default), json or gradescope\n"
+    "  --memory-limit MB, --file-limit MB, --process-limit N, --open-files-limit N,\n"
+    "  --cpu-limit SECONDS, --build-timeout SECONDS\n"
+    "                      the limits the program runs under (listlessons-check(1), CONFINEMENT)\n"
     "  --submission PATH   check the submission PATH: a source file, a program, or a folder\n"
     "                      holding one; a missing one is a failed check, with its reason\n"
     "  --class FOLDER      check every submission in FOLDER, one entry per learner, side by\n"
@@ -101,7 +112,7 @@ const char* const version = "listlessons-check (List Lessons) " COLLECTION_VERSI
 
 int cannotRun(const std::string& message)
 {
-    std::fprintf(stderr, "listlessons-check: %s\n", message.c_str());
+    std::fprintf(stderr, "listlessons-check: %s\n", visibleText(message).c_str());
     return statusCannotRun;
 }
 
@@ -123,7 +134,8 @@ bool takeValue(const std::vector<std::string>& arguments, std::size_t& at, const
 bool* flagOption(Options& options, const std::string& argument)
 {
     const std::pair<const char*, bool*> flags[] = {{"--all", &options.all}, {"--all-at-once", &options.allAtOnce},
-        {"--pty", &options.pty}, {"--memcheck", &options.memcheck}, {"--help", &options.help},
+        {"--pty", &options.pty}, {"--pty-all", &options.ptyAll}, {"--memcheck", &options.memcheck},
+        {"--help", &options.help},
         {"-h", &options.help}, {"--version", &options.version}};
     for (const auto& [name, flag] : flags)
         if (argument == name)
@@ -146,8 +158,9 @@ std::string* textOption(const std::vector<std::string>& arguments, std::size_t& 
 
 bool needsValue(const std::string& argument)
 {
-    for (const char* option : {"--cases", "--cases-dir", "--case", "--timeout", "--format", "--submission", "--class",
-             "--jobs", "--reports", "--summary-csv", "--summary-json", "--gradescope-autograder"})
+    for (const char* option : {"--cases", "--cases-dir", "--case", "--timeout", "--stderr-policy", "--format",
+             "--submission", "--class", "--jobs", "--reports", "--summary-csv", "--summary-json",
+             "--gradescope-autograder"})
         if (argument == option)
             return true;
     return false;
@@ -172,10 +185,17 @@ std::string readOption(const std::vector<std::string>& arguments, std::size_t& a
         if (value.empty() || *end != '\0' || !(seconds > 0 && seconds <= 86400))
             return "--timeout needs a number of seconds, such as 5 or 0.5: '" + value + "'";
         options.timeoutSeconds = seconds;
+    } else if (takeValue(arguments, at, "--stderr-policy", value)) {
+        ErrorPolicy policy{};
+        if (!errorPolicyNamed(value, policy))
+            return "--stderr-policy is checked, ignored or empty-on-success: '" + value + "'";
+        options.errorPolicy = policy;
     } else if (takeValue(arguments, at, "--format", value)) {
         if (value != "text" && value != "json" && value != "gradescope")
             return "--format is text, json or gradescope: '" + value + "'";
         options.format = value == "text" ? Format::text : value == "json" ? Format::json : Format::gradescope;
+    } else if (std::string limit; readLimitOption(arguments, at, options.limits, limit)) {
+        return limit;
     } else if (std::string* text = textOption(arguments, at, options)) {
         if (text->empty())
             return argument.substr(0, argument.find('=')) + " needs a value";
@@ -225,6 +245,8 @@ std::string readCommandLine(int argc, char** argv, Options& options)
         options.command.assign(arguments.begin() + static_cast<std::ptrdiff_t>(at) + 1, arguments.end());
     if (options.help || options.version)
         return "";
+    if (options.ptyAll && options.allAtOnce)
+        return "--pty-all runs every case at a terminal and --all-at-once through a pipe: give one of them";
     if (options.program.empty())
         return "which of the collection's programs? Give its name first";
     return checkModes(options);
@@ -241,35 +263,60 @@ std::string ownCasesFolder(const Options& options)
     return (self.parent_path().parent_path() / "share" / "listlessons" / "cases").string();
 }
 
-// The cases of every file, in order; the first error found when any file has one.
+// The names of the programs that have cases in the folder.
+std::vector<std::string> programsWithCases(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        if (entry.path().extension() == ".cases")
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// " (did you mean NAME?)" for a name near one of these, or nothing.
+std::string didYouMean(const std::string& name, const std::vector<std::string>& names)
+{
+    std::string nearest = nearestName(name, names);
+    return nearest.empty() ? "" : " (did you mean " + nearest + "?)";
+}
+
+// Every error of the case files, one a line, as many as are worth reading.
+std::string caseFileErrors(const std::vector<std::string>& errors)
+{
+    constexpr std::size_t shownErrors = 100;
+    std::string text;
+    for (std::size_t i = 0; i < errors.size() && i < shownErrors; ++i)
+        text += (i == 0 ? "" : "\nlistlessons-check: ") + errors[i];
+    if (errors.size() > shownErrors)
+        text += "\nlistlessons-check: and " + std::to_string(errors.size() - shownErrors) + " more errors";
+    return text;
+}
+
+// The cases of every file, in order; every error found when any file has one.
 std::string loadCases(const Options& options, std::vector<Case>& cases, bool& keepsMemory)
 {
     std::string own = ownCasesFolder(options) + "/" + options.program + ".cases";
     if (options.program.find('/') != std::string::npos || !fs::exists(own))
-        return "no cases for a program named '" + options.program + "' in " + ownCasesFolder(options);
+        return "no cases for a program named '" + options.program + "' in " + ownCasesFolder(options)
+            + didYouMean(options.program, programsWithCases(ownCasesFolder(options)));
     std::vector<std::string> files = {own};
     files.insert(files.end(), options.caseFiles.begin(), options.caseFiles.end());
-    for (const std::string& file : files) {
-        CaseFile read = readCaseFile(file);
-        if (!read.errors.empty())
-            return read.errors.front();
-        keepsMemory = keepsMemory || read.keepsMemory;
-        for (Case& testCase : read.cases) {
-            for (const Case& earlier : cases)
-                if (earlier.name == testCase.name)
-                    return testCase.file + ":" + std::to_string(testCase.line) + ": a second case named "
-                        + testCase.name + " (the first is in " + earlier.file + ")";
-            cases.push_back(testCase);
-        }
-    }
-    return "";
+    CaseSet read = readCaseFiles(files, options.errorPolicy ? &*options.errorPolicy : nullptr);
+    cases = std::move(read.cases);
+    keepsMemory = read.keepsMemory;
+    return caseFileErrors(read.errors);
 }
 
 std::string chooseCases(const Options& options, std::vector<Case>& cases)
 {
+    std::vector<std::string> names;
+    for (const Case& testCase : cases)
+        names.push_back(testCase.name);
     for (const std::string& name : options.caseNames)
-        if (std::none_of(cases.begin(), cases.end(), [&](const Case& testCase) { return testCase.name == name; }))
-            return "no case named '" + name + "'";
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            return "no case named '" + name + "'" + didYouMean(name, names);
     std::erase_if(cases, [&](const Case& testCase) {
         bool named = std::count(options.caseNames.begin(), options.caseNames.end(), testCase.name) > 0;
         return options.caseNames.empty() ? testCase.houseRule && !options.all : !named;
@@ -290,7 +337,9 @@ CheckSettings checkSettings(const Options& options, bool keepsMemory)
     CheckSettings settings;
     settings.allAtOnce = options.allAtOnce;
     settings.pty = options.pty;
+    settings.ptyAll = options.ptyAll;
     settings.memcheck = options.memcheck;
+    settings.limits = options.limits;
     settings.keepsMemory = keepsMemory;
     settings.timeoutSeconds = options.timeoutSeconds;
     settings.format = options.format;
@@ -341,22 +390,49 @@ int checkOne(const Options& options, const std::vector<Case>& cases, const Check
     return result.passed() ? statusAllPassed : statusSomeFailed;
 }
 
-// The options that choose and run the cases, for the autograder to run the check with.
+// A number as an option's value: as short as it can be written and read back the same.
+std::string numberText(double number)
+{
+    char text[64];
+    auto [end, error] = std::to_chars(text, text + sizeof text, number);
+    return error == std::errc() ? std::string(text, end) : std::to_string(number);
+}
+
+// The limits given on the command line, those that differ from the defaults.
+void limitOptions(const Limits& limits, std::vector<std::string>& chosen)
+{
+    const Limits defaults;
+    const std::tuple<const char*, double, double> all[] = {
+        {"--memory-limit", static_cast<double>(limits.memoryMegabytes), static_cast<double>(defaults.memoryMegabytes)},
+        {"--file-limit", static_cast<double>(limits.fileMegabytes), static_cast<double>(defaults.fileMegabytes)},
+        {"--process-limit", static_cast<double>(limits.processes), static_cast<double>(defaults.processes)},
+        {"--open-files-limit", static_cast<double>(limits.openFiles), static_cast<double>(defaults.openFiles)},
+        {"--cpu-limit", limits.cpuSeconds, defaults.cpuSeconds},
+        {"--build-timeout", limits.buildSeconds, defaults.buildSeconds}};
+    for (const auto& [name, value, standard] : all)
+        if (value != standard)
+            chosen.insert(chosen.end(), {name, numberText(value)});
+}
+
+// The options that choose and run the cases and decide their verdicts, for the autograder to run
+// the check with.
 std::vector<std::string> caseOptions(const Options& options)
 {
     std::vector<std::string> chosen;
     for (const std::string& name : options.caseNames)
         chosen.insert(chosen.end(), {"--case", name});
     const std::pair<const char*, bool> flags[] = {{"--all", options.all}, {"--all-at-once", options.allAtOnce},
-        {"--pty", options.pty}, {"--memcheck", options.memcheck}};
+        {"--pty", options.pty}, {"--pty-all", options.ptyAll}, {"--memcheck", options.memcheck}};
     for (const auto& [name, on] : flags)
         if (on)
             chosen.push_back(name);
-    if (options.timeoutSeconds) {
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%g", *options.timeoutSeconds);
-        chosen.insert(chosen.end(), {"--timeout", seconds});
+    if (options.timeoutSeconds)
+        chosen.insert(chosen.end(), {"--timeout", numberText(*options.timeoutSeconds)});
+    if (options.errorPolicy) {
+        const char* const policies[] = {"checked", "ignored", "empty-on-success"};
+        chosen.insert(chosen.end(), {"--stderr-policy", policies[static_cast<int>(*options.errorPolicy)]});
     }
+    limitOptions(options.limits, chosen);
     return chosen;
 }
 

@@ -140,7 +140,28 @@ std::string printedSoFar(const CaseResult& result, const std::vector<std::size_t
     bool afterAnswer = std::find(points.begin(), points.end(), point) != points.end();
     if (start == point && point > 0 && !afterAnswer)
         start = segmentStart(out, point - 1, points);
-    return labelled("printed", start == point ? "nothing" : quoted(out.substr(start, point - start)));
+    std::string printed = out.substr(start, point - start);
+    constexpr std::size_t longest = 80;  // bytes of a long line shown, from its start
+    if (printed.size() > longest)
+        return labelled("printed", quoted(printed.substr(0, longest)) + "...");
+    return labelled("printed", start == point ? "nothing" : quoted(printed));
+}
+
+// The line the program printed right before the one that differs, where it printed a line of its
+// own since the last answer, so that a learner sees which of several displays is wrong.
+std::string lineBefore(const std::string& expected, std::size_t start, const std::vector<std::size_t>& points)
+{
+    if (start == 0 || start > expected.size() || expected[start - 1] != '\n')
+        return "";
+    if (std::find(points.begin(), points.end(), start) != points.end())
+        return "";
+    std::size_t previous = std::min(segmentStart(expected, start - 1, points), start - 1);
+    std::string_view line = std::string_view(expected).substr(previous, start - previous);
+    // A line that starts where an answer was typed is the rest of the question's line, or the
+    // prompts of answers typed ahead: "asked" and "typed" show them.
+    if (onlyLineEnd(line) || std::find(points.begin(), points.end(), previous) != points.end())
+        return "";
+    return labelled("after", quoted(line));
 }
 
 // The dialogue up to the point the report is about: the question asked last and the answer, and
@@ -156,6 +177,7 @@ std::string context(const CaseResult& result)
     if (!difference)
         return text + printedSoFar(result, points);
     std::string expectedLine = expectedSegment(result, expected, start);
+    text += lineBefore(expected, start, points);
     return text + expectedAndActual(expectedLine, actualSegment(result.out, start, expectedLine),
         result.point - start);
 }
@@ -271,21 +293,6 @@ std::string jsonText(std::string_view text)
     return json(text);
 }
 
-std::string visibleText(std::string_view text)
-{
-    std::string shown;
-    for (std::size_t at = 0; at < text.size();) {
-        char c = text[at];
-        ShownCharacter character = showCharacter(text.substr(at));
-        if (c == '\\' || c == '"' || c == '\t')
-            shown += c;
-        else
-            shown += character.text;
-        at += character.length;
-    }
-    return shown;
-}
-
 Tally tally(const std::vector<CaseResult>& results)
 {
     Tally counts;
@@ -322,11 +329,12 @@ std::string closingLine(const Tally& counts)
     return line + "\n";
 }
 
-std::string jsonReport(const std::vector<CaseResult>& results, const BuildNote& build)
+std::string jsonReport(const std::vector<CaseResult>& results, const RunNotes& notes)
 {
     Tally counts = tally(results);
-    std::string text = "{\"build\": " + json(build.state) + ", \"warnings\": "
-        + (build.warnings.empty() ? "null" : json(build.warnings)) + ", \"passed\": " + std::to_string(counts.passed)
+    std::string text = "{\"build\": " + json(notes.build) + ", \"warnings\": "
+        + (notes.warnings.empty() ? "null" : json(notes.warnings)) + ", \"not_fully_confined\": "
+        + (notes.confinement.empty() ? "null" : json(notes.confinement)) + ", \"passed\": " + std::to_string(counts.passed)
         + ", \"failed\": " + std::to_string(counts.failed) + ", \"skipped\": " + std::to_string(counts.skipped)
         + ", \"cases\": [";
     for (std::size_t i = 0; i < results.size(); ++i)
@@ -334,7 +342,7 @@ std::string jsonReport(const std::vector<CaseResult>& results, const BuildNote& 
     return text + "\n]}\n";
 }
 
-std::string gradescopeReport(const std::vector<CaseResult>& results, double seconds, const BuildNote& build)
+std::string gradescopeReport(const std::vector<CaseResult>& results, double seconds, const RunNotes& notes)
 {
     Tally counts = tally(results);
     double score = 0;
@@ -345,9 +353,10 @@ std::string gradescopeReport(const std::vector<CaseResult>& results, double seco
         score += result.verdict == Verdict::passed ? result.testCase->points : 0;
         tests += std::string(tests.empty() ? "\n" : ",\n") + gradescopeTest(result);
     }
-    std::string summary = closingLine(counts);
-    if (!build.warnings.empty())
-        summary += "\nThe program builds, with warnings:\n" + build.warnings;
+    std::string summary = notes.confinement.empty() ? "" : notes.confinement + "\n";
+    summary += closingLine(counts);
+    if (!notes.warnings.empty())
+        summary += "\nThe program builds, with warnings:\n" + notes.warnings;
     return "{\"score\": " + pointsText(score) + ", \"execution_time\": "
         + std::to_string(static_cast<long>(std::ceil(seconds))) + ", \"output\": " + json(codeBlock(summary))
         + ", \"output_format\": \"md\", \"tests\": [" + tests + "\n]}\n";

@@ -14,6 +14,7 @@
 #include "child.h"
 #include "run.h"
 #include "source.h"
+#include "visible.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 // The temporary folder of a source file's build and valgrind's findings, removed at every end.
 std::string temporaryFolder;
 char temporaryFolderPath[PATH_MAX];  // the same, for the signal handler
-char temporaryFiles[2][PATH_MAX];
+char temporaryFiles[3][PATH_MAX];  // the built program, valgrind's log, and the build's folder
 
 void removeTemporaryFolder()
 {
@@ -32,7 +33,8 @@ void removeTemporaryFolder()
     fs::remove_all(temporaryFolder, ignored);
     temporaryFolder.clear();
     temporaryFolderPath[0] = '\0';
-    temporaryFiles[0][0] = temporaryFiles[1][0] = '\0';
+    for (char* file : temporaryFiles)
+        file[0] = '\0';
 }
 
 // Ctrl-C or a kill: the program under check goes too, and the temporary folder.
@@ -40,8 +42,8 @@ extern "C" void onSignal(int signal)
 {
     stopRunningChildFromSignal();
     for (const char* file : temporaryFiles)
-        if (file[0] != '\0')
-            ::unlink(file);
+        if (file[0] != '\0' && ::unlink(file) != 0)
+            ::rmdir(file);
     if (temporaryFolderPath[0] != '\0')
         ::rmdir(temporaryFolderPath);
     ::signal(signal, SIG_DFL);
@@ -56,8 +58,9 @@ std::string makeTemporaryFolder()
         return "";
     temporaryFolder = pattern;
     std::snprintf(temporaryFolderPath, PATH_MAX, "%s", pattern.c_str());
-    for (int i = 0; i < 2; ++i)
-        std::snprintf(temporaryFiles[i], PATH_MAX, "%s/%s", pattern.c_str(), i == 0 ? "program" : "memcheck.log");
+    const char* const names[] = {"build/program", "memcheck.log", "build"};
+    for (int i = 0; i < 3; ++i)
+        std::snprintf(temporaryFiles[i], PATH_MAX, "%s/%s", pattern.c_str(), names[i]);
     return pattern;
 }
 
@@ -74,7 +77,8 @@ CheckOptions checkOptions(const CheckSettings& settings, const std::vector<std::
     CheckOptions check;
     check.command = command;
     check.allAtOnce = settings.allAtOnce;
-    check.terminals = settings.pty;
+    check.terminals = settings.pty || settings.ptyAll;
+    check.everyCaseAtTerminal = settings.ptyAll;
     check.keepsMemory = settings.keepsMemory;
     double seconds = settings.timeoutSeconds.value_or(settings.memcheck ? 60 : 5);
     check.timeout = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
@@ -82,6 +86,7 @@ CheckOptions checkOptions(const CheckSettings& settings, const std::vector<std::
         check.memcheck = memcheckCommand();
         check.memcheckLog = temporaryFiles[1];
     }
+    check.confinement = confinementFor(settings.limits, command, temporaryFolder, settings.memcheck ? check.memcheckLog : "");
     return check;
 }
 
@@ -132,16 +137,16 @@ void finishReport(const CheckSettings& settings, SubmissionResult& result, const
     double seconds, std::FILE* live)
 {
     takeVerdicts(result, verdicts);
-    BuildNote build{buildWord(result.build), ""};
+    RunNotes notes{buildWord(result.build), "", confinementNote()};
     if (result.build == BuildState::warnings)
-        build.warnings = joinedLines(messageLines(result.buildText));
+        notes.warnings = joinedLines(messageLines(result.buildText));
     std::string text;
     if (settings.format == Format::text)
         text = closingLine(result.counts);
     else if (settings.format == Format::json)
-        text = jsonReport(verdicts, build);
+        text = jsonReport(verdicts, notes);
     else
-        text = gradescopeReport(verdicts, seconds, build);
+        text = gradescopeReport(verdicts, seconds, notes);
     result.report += text;
     writeLive(live, text);
 }
@@ -176,15 +181,17 @@ std::vector<std::string> prepareSource(const CheckSettings& settings, const Subm
 {
     if (submission.command.size() != 1 || !isSourceFile(submission.command.front()))
         return submission.command;
-    Build build = buildSource(submission.command.front(), temporaryFolder);
+    Build build = buildSource(submission.command.front(), temporaryFolder,
+        confinementFor(settings.limits, {}, temporaryFolder, ""));
     if (!build.problem.empty()) {
         result.problem = build.problem;
         return {};
     }
-    result.buildText = build.messages;
-    result.build = !build.built ? BuildState::failed : build.messages.empty() ? BuildState::built : BuildState::warnings;
+    result.build = !build.built ? BuildState::failed : build.warnings.empty() ? BuildState::built : BuildState::warnings;
+    result.buildText = build.built ? build.warnings : build.messages;
     if (result.build == BuildState::warnings && settings.format == Format::text) {
-        std::string text = submission.command.front() + " builds, with warnings:\n" + joinedLines(messageLines(build.messages));
+        std::string text = visibleLine(submission.command.front()) + " builds, with warnings:\n"
+            + joinedLines(messageLines(build.warnings));
         result.report += text;
         writeLive(live, text);
     }
@@ -212,6 +219,13 @@ void runCases(const CheckSettings& settings, const std::vector<Case>& cases, con
             writeLive(live, caseText(verdict));
         }
         verdicts.push_back(verdict);
+    }
+    if (!check.memcheck.empty()) {
+        verdicts.push_back(memoryVerdict(verdicts));
+        if (settings.format == Format::text) {
+            result.report += caseText(verdicts.back());
+            writeLive(live, caseText(verdicts.back()));
+        }
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     finishReport(settings, result, verdicts, seconds, live);
@@ -259,7 +273,7 @@ std::string listed(const std::vector<std::string>& names)
 {
     std::string text;
     for (const std::string& name : names)
-        text += (text.empty() ? "" : ", ") + visibleText(name);
+        text += (text.empty() ? "" : ", ") + visibleLine(name);
     return text;
 }
 
@@ -340,6 +354,11 @@ SubmissionResult checkSubmission(const CheckSettings& settings, const std::vecto
 {
     SubmissionResult result;
     result.name = submission.name;
+    std::string note = confinementNote();
+    if (!note.empty() && settings.format == Format::text) {
+        result.report += note + "\n";
+        writeLive(live, note + "\n");
+    }
     if (!submission.missing.empty()) {
         result.build = BuildState::missing;
         oneVerdict(settings, cases, result, "submission", "", "no program to check: " + submission.missing, live);

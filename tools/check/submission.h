@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cases.h"
+#include "confine.h"
 #include "report.h"
 
 enum class Format { text, json, gradescope };
@@ -17,10 +18,12 @@ enum class Format { text, json, gradescope };
 struct CheckSettings {
     bool allAtOnce = false;
     bool pty = false;
-    bool memcheck = false;
+    bool ptyAll = false;       // every case at a pseudo-terminal
+    bool memcheck = false;     // each case under valgrind, and the memory verdict over them all
     bool keepsMemory = false;  // the program keeps its memory to its end: no leak check
     std::optional<double> timeoutSeconds;
     Format format = Format::text;
+    Limits limits;             // what the program and its build run under
 };
 
 // What is checked: the command to run, or why there is nothing to run.
@@ -46,7 +49,7 @@ struct SubmissionResult {
     std::string name;
     Tally counts;
     BuildState build = BuildState::program;
-    std::string buildText;     // the compiler's messages, or why there is nothing to run
+    std::string buildText;     // the compiler's messages (its warnings when it built), as it wrote them
     std::string firstFailing;  // the first case that failed, and its reason
     std::string reason;
     std::string report;        // the whole report in the chosen format

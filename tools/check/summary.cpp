@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "console/text.h"
+#include "visible.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ std::string summaryTable(const std::vector<SubmissionResult>& rows)
     const std::string heading[] = {"submission", "passed", "failed", "skipped", "build", "first failing case"};
     std::size_t nameWidth = heading[0].size(), buildWidth = heading[4].size();
     for (const SubmissionResult& row : rows) {
-        nameWidth = std::max(nameWidth, countCharacters(visibleText(row.name)));
+        nameWidth = std::max(nameWidth, countCharacters(visibleLine(row.name)));
         buildWidth = std::max(buildWidth, buildColumn(row).size());
     }
     auto line = [&](const std::string& name, const std::string& passed, const std::string& failed,
@@ -70,8 +71,8 @@ std::string summaryTable(const std::vector<SubmissionResult>& rows)
     int passed = 0;
     for (const SubmissionResult& row : rows) {
         passed += row.passed() ? 1 : 0;
-        table += line(visibleText(row.name), number(row.counts.passed), number(row.counts.failed),
-            number(row.counts.skipped), buildColumn(row), visibleText(failureColumn(row)));
+        table += line(visibleLine(row.name), number(row.counts.passed), number(row.counts.failed),
+            number(row.counts.skipped), buildColumn(row), visibleLine(failureColumn(row)));
     }
     return table + number(passed) + " of " + number(static_cast<int>(rows.size())) + " submissions passed every case\n";
 }
@@ -90,9 +91,10 @@ std::string summaryCsv(const std::vector<SubmissionResult>& rows)
 }
 
 std::string summaryJson(const std::string& program, const std::vector<SubmissionResult>& rows,
-    const std::vector<std::string>& reportFiles)
+    const std::vector<std::string>& reportFiles, const std::string& note)
 {
-    std::string json = "{\"program\": " + jsonText(program) + ", \"submissions\": [";
+    std::string json = "{\"program\": " + jsonText(program) + ", \"not_fully_confined\": "
+        + (note.empty() ? "null" : jsonText(note)) + ", \"submissions\": [";
     int passed = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const SubmissionResult& row = rows[i];

@@ -14,9 +14,10 @@ std::string summaryTable(const std::vector<SubmissionResult>& rows);
 // The same rows as CSV (RFC 4180: a header line, text fields in double quotes, CR LF line ends).
 std::string summaryCsv(const std::vector<SubmissionResult>& rows);
 
-// The same rows as JSON, with the program checked and where each report went.
+// The same rows as JSON, with the program checked, where each report went, and what is not
+// confined on this system (confinementNote()), if anything.
 std::string summaryJson(const std::string& program, const std::vector<SubmissionResult>& rows,
-    const std::vector<std::string>& reportFiles);
+    const std::vector<std::string>& reportFiles, const std::string& note);
 
 // Writes the file through a temporary file beside it, renamed into place, so the file holds the
 // old text or the new one and never a part; an error message, or empty.
