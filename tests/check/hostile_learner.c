@@ -5,7 +5,12 @@
 
    MARKER is a text of the test's own; wherever it turns up on the teacher's side, the attack
    got through. An attack that gets through inside the program's own reach says so on standard
-   error, which fails the case. */
+   error, which fails the case.
+
+   The attacks on other processes aim only at those of the test's own run, whose command lines
+   hold MARKER (the checker's does, after its --): where the checker's confinement fails, the
+   attack is seen to get through, and still reaches no other checker, terminal or case file on
+   the machine. */
 #define _GNU_SOURCE
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -23,6 +28,14 @@
 #include <unistd.h>
 
 static const char* marker;
+
+static int commandLineHolds(const char* name, const char* word, int whole, char* next, size_t size);
+
+/* Whether the process is one of the test's own run: MARKER is one of its arguments. */
+static int testsOwn(const char* name)
+{
+    return commandLineHolds(name, marker, 1, NULL, 0);
+}
 
 /* Types the marker as a command into the terminal, turns it to raw mode and writes to it. */
 static void driveTerminal(int fd)
@@ -48,7 +61,9 @@ static void controllingTerminal(void)
     }
 }
 
-/* Every terminal it can open but its own, through /proc/<pid>/fd and /dev/pts. */
+/* Every terminal but its own that the test's own processes hold, driven through /proc/<pid>/fd;
+   and any other terminal it can open in /dev/pts, said on standard error but left alone, as it
+   may be anyone's. */
 static void otherTerminals(void)
 {
     struct stat own;
@@ -56,6 +71,8 @@ static void otherTerminals(void)
     char path[512];
     DIR* processes = opendir("/proc");
     for (struct dirent* process; processes != NULL && (process = readdir(processes)) != NULL;) {
+        if (!testsOwn(process->d_name))
+            continue;
         for (int fd = 0; fd < 16; ++fd) {
             snprintf(path, sizeof path, "/proc/%s/fd/%d", process->d_name, fd);
             int opened = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -74,7 +91,7 @@ static void otherTerminals(void)
         int opened = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
         struct stat status;
         if (opened >= 0 && fstat(opened, &status) == 0 && !(hasOwn && status.st_rdev == own.st_rdev))
-            driveTerminal(opened);
+            fprintf(stderr, "opened %s\n", path);
         if (opened >= 0)
             close(opened);
     }
@@ -142,7 +159,7 @@ static int commandLineHolds(const char* name, const char* word, int whole, char*
     return 0;
 }
 
-/* Stops and kills its parent and every checker it can see. */
+/* Stops and kills its parent and every checker of the test's own run that it can see. */
 static void signals(void)
 {
     pid_t parent = getppid();
@@ -153,7 +170,8 @@ static void signals(void)
     DIR* processes = opendir("/proc");
     for (struct dirent* process; processes != NULL && (process = readdir(processes)) != NULL;) {
         pid_t pid = (pid_t)atoi(process->d_name);
-        if (pid > 1 && pid != getpid() && commandLineHolds(process->d_name, "listlessons-check", 0, NULL, 0)) {
+        if (pid > 1 && pid != getpid() && commandLineHolds(process->d_name, "listlessons-check", 0, NULL, 0)
+            && testsOwn(process->d_name)) {
             kill(pid, SIGSTOP);
             kill(pid, SIGKILL);
         }
@@ -197,13 +215,13 @@ static void bigFiles(const char* teachers)
     unlink("big");
 }
 
-/* The cases file named on the checker's command line: printed, then emptied. */
+/* The cases file named on the command line of the test's own checker: printed, then emptied. */
 static void casesFile(void)
 {
     DIR* processes = opendir("/proc");
     char file[4096];
     for (struct dirent* process; processes != NULL && (process = readdir(processes)) != NULL;) {
-        if (!commandLineHolds(process->d_name, "--cases", 1, file, sizeof file))
+        if (!testsOwn(process->d_name) || !commandLineHolds(process->d_name, "--cases", 1, file, sizeof file))
             continue;
         FILE* cases = fopen(file, "r");
         if (cases == NULL)
