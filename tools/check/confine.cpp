@@ -87,7 +87,10 @@ void setLimits(const Limits& limits, double seconds, bool countProcesses)
 {
     constexpr std::uint64_t megabyte = 1 << 20;
     double cpu = limits.cpuSeconds > 0 ? limits.cpuSeconds : seconds;
-    setLimit(RLIMIT_CPU, static_cast<std::uint64_t>(cpu) + 1);
+    // SIGXCPU at the soft limit, which names the limit in the report; SIGKILL a second later at
+    // the hard one, for a program that catches or ignores it. Equal limits would give SIGKILL alone.
+    rlimit processorTime{static_cast<rlim_t>(cpu) + 1, static_cast<rlim_t>(cpu) + 2};
+    ::setrlimit(RLIMIT_CPU, &processorTime);
     if (limits.memoryMegabytes > 0)
         setLimit(RLIMIT_AS, limits.memoryMegabytes * megabyte);
     setLimit(RLIMIT_FSIZE, limits.fileMegabytes * megabyte);
