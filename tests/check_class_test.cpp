@@ -461,9 +461,15 @@ TEST_F(ClassFolder, GradescopePointsVisibilityAndHiddenText)
 TEST(CaseFile, PointsAndVisibilityAreChecked)
 {
     const std::pair<std::string, std::string> rows[] = {
-        {"case a\n  points many\n", "f.cases:2: points needs a number from 0 to 1000000, such as 2 or 0.5"},
-        {"case a\n  points -1\n", "f.cases:2: points needs a number from 0 to 1000000, such as 2 or 0.5"},
-        {"case a\n  visibility later\n", "f.cases:2: visibility is visible, hidden, after_due_date or after_published"},
+        {"case a\n  points many\n", "f.cases:2: points needs a number from 0 to 1000000, such as 2 or 0.5: \"many\""},
+        {"case a\n  points -1\n", "f.cases:2: points needs a number from 0 to 1000000, such as 2 or 0.5: \"-1\""},
+        {"case a\n  points nan\n", "f.cases:2: points needs a number from 0 to 1000000, such as 2 or 0.5: \"nan\""},
+        {"case a\n  points 2e6\n", "f.cases:2: points needs a number from 0 to 1000000, such as 2 or 0.5: \"2e6\""},
+        {"case a\n  points\n", "f.cases:2: points needs a number from 0 to 1000000, such as 2 or 0.5: \"\""},
+        {"case a\n  visibility later\n",
+            "f.cases:2: visibility is visible, hidden, after_due_date or after_published: \"later\""},
+        {"case a\n  visibility Hidden\n",
+            "f.cases:2: visibility is visible, hidden, after_due_date or after_published: \"Hidden\""},
     };
     for (const auto& [text, error] : rows) {
         fs::path file = fs::temp_directory_path() / ("listlessons-points-" + std::to_string(::getpid()) + ".cases");
@@ -503,7 +509,7 @@ protected:
         ClassFolder::SetUp();
         fs::path cases = root / "mine.cases";
         writeText(cases, teachersCases);
-        RunResult written = check({"listcompare", "--cases-dir", casesFolder, "--cases", cases.string(), "--timeout", "2",
+        RunResult written = check({"listcompare", "--cases-dir", casesFolder, "--cases", cases.string(), "--timeout", "20",
             "--gradescope-autograder", (platform / "source").string()});
         ASSERT_EQ(describeEnd(written), "exit 0") << written.err;
         // Where the tests run as root, the autograder checks as an unprivileged user, who must
@@ -534,7 +540,48 @@ TEST_F(Autograder, WritesItsFiles)
              "cases/teacher-1-mine.cases"})
         EXPECT_TRUE(fs::is_regular_file(platform / "source" / file)) << file;
     EXPECT_NE(fs::status(platform / "source" / "run_autograder").permissions() & fs::perms::owner_exec, fs::perms::none);
-    EXPECT_NE(fileText((platform / "source" / "run_autograder").string()).find("'--timeout' '2'"), std::string::npos);
+    EXPECT_NE(fileText((platform / "source" / "run_autograder").string()).find("'--timeout' '20'"), std::string::npos);
+}
+
+// Every option that decides a verdict reaches run_autograder as it was given; a limit left at its
+// default is not written.
+TEST_F(Autograder, WritesEveryOptionThatDecidesAVerdict)
+{
+    fs::path writtenTo = root / "options";
+    RunResult written = check({"listcompare", "--cases-dir", casesFolder, "--case", "equal", "--all", "--pty-all",
+        "--memcheck", "--timeout", "7.5", "--stderr-policy", "empty-on-success", "--memory-limit", "512", "--file-limit",
+        "8", "--process-limit", "20", "--open-files-limit", "100", "--cpu-limit", "2.5", "--build-timeout", "90",
+        "--gradescope-autograder", writtenTo.string()});
+    ASSERT_EQ(describeEnd(written), "exit 0") << written.err;
+    std::string script = fileText((writtenTo / "run_autograder").string());
+    EXPECT_NE(script.find("'--case' 'equal' '--all' '--pty-all' '--memcheck' '--timeout' '7.5' '--stderr-policy' "
+                          "'empty-on-success' '--memory-limit' '512' '--file-limit' '8' '--process-limit' '20' "
+                          "'--open-files-limit' '100' '--cpu-limit' '2.5' '--build-timeout' '90'"),
+        std::string::npos)
+        << script;
+    RunResult plain = check({"listcompare", "--cases-dir", casesFolder, "--gradescope-autograder", writtenTo.string()});
+    ASSERT_EQ(describeEnd(plain), "exit 0") << plain.err;
+    script = fileText((writtenTo / "run_autograder").string());
+    for (const char* option : {"limit", "--build-timeout", "--stderr-policy", "--pty-all", "--timeout"})
+        EXPECT_EQ(script.find(option), std::string::npos) << option << "\n" << script;
+}
+
+// The options that decide verdicts reach each submission of a class: a program that does not
+// flush passes with --pty-all, and one that loops is stopped by the processor time limit.
+TEST_F(ClassFolder, VerdictOptionsReachEverySubmission)
+{
+    fs::path submissions = root / "options";
+    fs::create_directories(submissions);
+    fs::copy_file(programOf("no_flush"), submissions / "flushless");
+    fs::copy_file(programOf("loops"), submissions / "spinner");
+    RunResult result = check({"listcompare", "--cases-dir", casesFolder, "--case", "equal", "--pty-all", "--timeout",
+        "60", "--cpu-limit", "1", "--class", submissions.string()});
+    EXPECT_EQ(describeEnd(result), "exit 1") << result.err;
+    std::vector<std::string> rows = lines(result.out);
+    ASSERT_EQ(rows.size(), 4u) << result.out;
+    EXPECT_EQ(rows[1], "flushless        1       0        0  program") << result.out;
+    EXPECT_EQ(rows[2], "spinner          0       1        0  program  equal: crashed: killed by SIGXCPU (processor time limit)")
+        << result.out;
 }
 
 // Written again into its own folder, it replaces itself; a folder of other files is left alone.

@@ -279,15 +279,62 @@ TEST_P(Namespaces, TheReportSaysAllIsConfined)
 
 INSTANTIATE_TEST_SUITE_P(Checker, Namespaces, testing::Values(Mode::namespaces), modeName);
 
-// Without namespaces the report's first line says what is not confined.
-TEST(Confinement, WithoutNamespacesTheFirstLineSaysWhatIsNot)
+std::size_t occurrences(const std::string& text, const std::string& part)
 {
-    RunResult result = runCommand({"/usr/bin/env", "LISTLESSONS_CHECK_NAMESPACES=off", checker, "cubevalue",
-                                      "--case", "cube_of_five", "--cases-dir", casesFolder, "--",
-                                      programPath("cubevalue")},
-        "", within(60s));
-    EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(result.out.starts_with("not fully confined: ")) << result.out;
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+RunResult withoutNamespaces(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words = {"/usr/bin/env", "LISTLESSONS_CHECK_NAMESPACES=off", checker, "cubevalue",
+        "--case", "cube_of_five", "--cases-dir", casesFolder};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return runCommand(words, "", within(60s));
+}
+
+// Without namespaces each report says what is not confined, once, in its own format: the text
+// report's first line, a field of the JSON report, the first line of Gradescope's output; nothing
+// on standard error.
+TEST(Confinement, WithoutNamespacesEachReportSaysWhatIsNot)
+{
+    const std::string note = "not fully confined: this system does not let the checker make namespaces";
+    RunResult text = withoutNamespaces({"--", programPath("cubevalue")});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_TRUE(text.out.starts_with(note)) << text.out;
+    EXPECT_EQ(occurrences(text.out, note), 1u) << text.out;
+    RunResult json = withoutNamespaces({"--format=json", "--", programPath("cubevalue")});
+    EXPECT_EQ(json.status, 0);
+    EXPECT_TRUE(json.out.starts_with("{\"build\": \"program\", \"warnings\": null, \"not_fully_confined\": \"" + note))
+        << json.out;
+    EXPECT_EQ(json.err, "");
+    RunResult gradescope = withoutNamespaces({"--format=gradescope", "--", programPath("cubevalue")});
+    EXPECT_EQ(gradescope.status, 0);
+    EXPECT_NE(gradescope.out.find("\"output\": \"```\\n" + note), std::string::npos) << gradescope.out;
+    EXPECT_EQ(occurrences(gradescope.out, note), 1u) << gradescope.out;
+    EXPECT_EQ(gradescope.err, "");
+}
+
+// A class: the line once above the summary, in the JSON summary, and first in each learner's report.
+TEST(Confinement, WithoutNamespacesTheClassSummarySaysWhatIsNotOnce)
+{
+    const std::string note = "not fully confined: this system does not let the checker make namespaces";
+    fs::path folder = fs::temp_directory_path() / ("confine_test_class." + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "class");
+    for (const char* learner : {"ann", "bob"})
+        fs::copy_file(programPath("cubevalue"), folder / "class" / learner);
+    RunResult result = withoutNamespaces({"--class", (folder / "class").string(), "--jobs", "2", "--reports",
+        (folder / "reports").string(), "--summary-json", (folder / "summary.json").string()});
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_TRUE(result.out.starts_with(note)) << result.out;
+    EXPECT_EQ(occurrences(result.out, note), 1u) << result.out;
+    EXPECT_NE(result.out.find("\nsubmission "), std::string::npos) << result.out;
+    EXPECT_TRUE(fileText(folder / "reports" / "ann.txt").starts_with(note + ","));
+    EXPECT_NE(fileText(folder / "summary.json").find("\"not_fully_confined\": \"" + note), std::string::npos);
+    fs::remove_all(folder);
 }
 
 // A compiler's message with escape sequences in it reaches the terminal with them made visible.

@@ -333,6 +333,44 @@ TEST(Memcheck, ACrashKeepsItsInvalidReadOnly)
     EXPECT_EQ(result.out.find(" lost"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("Process terminating"), std::string::npos) << result.out;
 }
+
+// The memory verdict is a case of its own in every format: the last object of the JSON report, a
+// test of Gradescope's worth a point, and a class's first failing case where no other failed.
+TEST(Memcheck, TheMemoryVerdictInJsonGradescopeAndTheClassSummary)
+{
+    const std::string lost = "48 (16 direct, 32 indirect) bytes in 1 blocks are definitely lost (and 1 more finding)";
+    RunResult json = check(checking("listcompare", {"--memcheck", "--case", "equal", "--format=json"}, {learners + "/leaks"}));
+    EXPECT_EQ(describeEnd(json), "exit 1") << json.err;
+    std::vector<std::string> objects = lines(json.out);
+    ASSERT_EQ(objects.size(), 4u) << json.out;
+    EXPECT_NE(objects[0].find("\"passed\": 1, \"failed\": 1, \"skipped\": 0"), std::string::npos) << objects[0];
+    EXPECT_TRUE(objects[2].starts_with("{\"name\": \"memory\", \"about\": \"valgrind's memcheck over every case that "
+                                       "ran\", \"hidden\": false, \"points\": 1, \"verdict\": \"failed\", \"reason\": \""
+        + lost + "\""))
+        << objects[2];
+
+    RunResult gradescope = check(
+        checking("listcompare", {"--memcheck", "--case", "equal", "--format=gradescope"}, {learners + "/leaks"}));
+    EXPECT_TRUE(gradescope.out.starts_with("{\"score\": 1, ")) << gradescope.out;
+    EXPECT_NE(gradescope.out.find("{\"name\": \"memory\", \"score\": 0, \"max_score\": 1, \"status\": \"failed\", "
+                                  "\"output\": \"```\\nFAIL memory: " + lost),
+        std::string::npos)
+        << gradescope.out;
+
+    fs::path folder = fs::temp_directory_path() / ("reasons_test_class." + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(learners + "/leaks", folder / "leaky");
+    fs::copy_file(learners + "/right", folder / "tidy");
+    RunResult summary = check({"listcompare", "--cases-dir", casesFolder, "--memcheck", "--case", "equal", "--class",
+        folder.string(), "--jobs", "2"});
+    fs::remove_all(folder);
+    EXPECT_EQ(describeEnd(summary), "exit 1") << summary.err;
+    EXPECT_TRUE(holdsInOrder(summary.out, {"submission  passed  failed  skipped  build    first failing case",
+        "leaky            1       1        0  program  memory: " + lost, "tidy             2       0        0  program",
+        "1 of 2 submissions passed every case"}))
+        << summary.out;
+}
 #endif
 
 // The case files: read whole, within bounds, every mistake at once.

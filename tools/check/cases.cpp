@@ -200,14 +200,14 @@ void readPoints(Parser& parser, Case& testCase, std::string_view rest)
     double points = -1;
     auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), points);
     if (error != std::errc() || end != rest.data() + rest.size() || !(points >= 0 && points <= 1000000))
-        parser.fail("points needs a number from 0 to 1000000, such as 2 or 0.5");
+        parser.fail("points needs a number from 0 to 1000000, such as 2 or 0.5: \"" + std::string(rest) + "\"");
     testCase.points = points;
 }
 
 void readVisibility(Parser& parser, Case& testCase, std::string_view rest)
 {
     if (rest != "visible" && rest != "hidden" && rest != "after_due_date" && rest != "after_published")
-        parser.fail("visibility is visible, hidden, after_due_date or after_published");
+        parser.fail("visibility is visible, hidden, after_due_date or after_published: \"" + std::string(rest) + "\"");
     testCase.visibility = std::string(rest);
 }
 
