@@ -180,6 +180,10 @@ const Row slipRows[] = {
         {"8 passed, 0 failed"}},
     {"prompt_after_its_read_fails_at_a_terminal_too", slip("prompt_after_read", {"--pty-all"}), 1,
         {"FAIL equal: waited for input before printing \"Do you wish to continue [1/0]: \""}},
+    {"prompt_without_its_blank_at_a_terminal", slip("no_trailing_blank", {"--pty-all"}), 1,
+        {"FAIL equal: the prompt ends without its blank: \"Enter number:\" where the case expects \"Enter number: \"",
+            about, "    after     \"Enter data into first list\\r\\n\"", "    expected  \"Enter number: \"",
+            "    actual    \"Enter number:\"", "                            ^"}},
     {"pty_all_and_all_at_once_refused", slip("right", {"--pty-all", "--all-at-once"}), 2, {}},
 };
 

@@ -162,12 +162,17 @@ void blanksFindings(const Run& run, std::size_t awaited, std::string_view missin
 void heldBackFindings(Run& run, std::size_t awaited, Findings& findings)
 {
     std::string missing = missingText(run, awaited);
+    std::string expected = shownExpected(run.dialogue.expected, run.match.address);
+    std::string notPrinted = expected.substr(std::min(run.match.agreed, awaited), awaited - std::min(run.match.agreed, awaited));
+    // At a terminal its output is flushed when it reads: what it has not printed is not held back.
+    if (run.child.atTerminal && lacksItsBlanks(notPrinted)) {
+        blanksFindings(run, awaited, notPrinted, findings);
+        return;
+    }
     if (run.child.atTerminal) {
         findings.problems.push_back("waited for input before printing " + missing);
         return;
     }
-    std::string expected = shownExpected(run.dialogue.expected, run.match.address);
-    std::string notPrinted = expected.substr(std::min(run.match.agreed, awaited), awaited - std::min(run.match.agreed, awaited));
     findings.outAtTheWait = run.captured.out;
     findings.turnsAtTheWait = run.turnsSent;
     findings.atTheWait = rightWithTheRestAtOnce(run);
