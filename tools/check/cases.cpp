@@ -379,16 +379,29 @@ CaseFile readCaseFile(const std::string& path)
     return parseCases(text, path);
 }
 
+namespace {
+
+const std::pair<std::string_view, ErrorPolicy> policyNames[] = {{"checked", ErrorPolicy::checked},
+    {"ignored", ErrorPolicy::ignored}, {"empty-on-success", ErrorPolicy::emptyOnSuccess}};
+
+}  // namespace
+
 bool errorPolicyNamed(std::string_view word, ErrorPolicy& policy)
 {
-    static const std::pair<std::string_view, ErrorPolicy> names[] = {{"checked", ErrorPolicy::checked},
-        {"ignored", ErrorPolicy::ignored}, {"empty-on-success", ErrorPolicy::emptyOnSuccess}};
-    for (const auto& [name, named] : names)
+    for (const auto& [name, named] : policyNames)
         if (word == name) {
             policy = named;
             return true;
         }
     return false;
+}
+
+std::string errorPolicyName(ErrorPolicy policy)
+{
+    for (const auto& [name, named] : policyNames)
+        if (named == policy)
+            return std::string(name);
+    return "";
 }
 
 void applyErrorPolicy(Case& testCase, ErrorPolicy policy)

@@ -75,6 +75,9 @@ CaseFile readCaseFile(const std::string& path);
 // "checked", "ignored" or "empty-on-success"; false for another word.
 bool errorPolicyNamed(std::string_view word, ErrorPolicy& policy);
 
+// The word for a policy, as the command line and the case files write it.
+std::string errorPolicyName(ErrorPolicy policy);
+
 // The rule a case's standard error is held to under a policy.
 void applyErrorPolicy(Case& testCase, ErrorPolicy policy);
 

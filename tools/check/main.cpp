@@ -428,10 +428,8 @@ std::vector<std::string> caseOptions(const Options& options)
             chosen.push_back(name);
     if (options.timeoutSeconds)
         chosen.insert(chosen.end(), {"--timeout", numberText(*options.timeoutSeconds)});
-    if (options.errorPolicy) {
-        const char* const policies[] = {"checked", "ignored", "empty-on-success"};
-        chosen.insert(chosen.end(), {"--stderr-policy", policies[static_cast<int>(*options.errorPolicy)]});
-    }
+    if (options.errorPolicy)
+        chosen.insert(chosen.end(), {"--stderr-policy", errorPolicyName(*options.errorPolicy)});
     limitOptions(options.limits, chosen);
     return chosen;
 }
