@@ -1,6 +1,7 @@
 #include "confine.h"
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -86,10 +87,13 @@ void setLimit(int resource, std::uint64_t value)
 void setLimits(const Limits& limits, double seconds, bool countProcesses)
 {
     constexpr std::uint64_t megabyte = 1 << 20;
-    double cpu = limits.cpuSeconds > 0 ? limits.cpuSeconds : seconds;
-    // SIGXCPU at the soft limit, which names the limit in the report; SIGKILL a second later at
-    // the hard one, for a program that catches or ignores it. Equal limits would give SIGKILL alone.
-    rlimit processorTime{static_cast<rlim_t>(cpu) + 1, static_cast<rlim_t>(cpu) + 2};
+    // The kernel counts whole seconds: --cpu-limit rounded up; without it a second more than the
+    // time limit, so that a busy program is stopped by the time limit, which says what it was
+    // doing. SIGXCPU at the soft limit names the limit in the report; SIGKILL a second later at
+    // the hard one ends a program that catches or ignores it (equal limits would give SIGKILL
+    // alone).
+    auto soft = static_cast<rlim_t>(limits.cpuSeconds > 0 ? std::ceil(limits.cpuSeconds) : seconds + 1);
+    rlimit processorTime{soft, soft + 1};
     ::setrlimit(RLIMIT_CPU, &processorTime);
     if (limits.memoryMegabytes > 0)
         setLimit(RLIMIT_AS, limits.memoryMegabytes * megabyte);

@@ -16,7 +16,7 @@ struct Limits {
     std::uint64_t fileMegabytes = 64;      // the largest file it may write
     std::uint64_t processes = 64;          // processes and threads at once
     std::uint64_t openFiles = 256;
-    double cpuSeconds = 0;                 // processor time of each process; 0: the time limit's
+    double cpuSeconds = 0;                 // processor time of each process, rounded up; 0: a second over the time limit
     double buildSeconds = 60;              // the time limit of a source file's build
 };
 
