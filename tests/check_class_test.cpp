@@ -235,6 +235,20 @@ TEST_F(ClassFolder, LearnersNamesAreEscaped)
     EXPECT_NE(fileText(json.string()).find("{\"name\": \"red\\u001b[31m\\nx\", "), std::string::npos);
 }
 
+// A learner's report names the learner's files with what a terminal would act on written out,
+// also where the submission does not build.
+TEST_F(ClassFolder, ReportsNameLearnersFilesEscaped)
+{
+    add({"red\x1b[31m", Kind::folder, {sourceOf("does_not_build.c")}});
+    fs::path reports = root / "reports";
+    RunResult result = check(classCheck({"--reports", reports.string()}));
+    ASSERT_EQ(describeEnd(result), "exit 1") << result.err;
+    std::string report = fileText((reports / "red\x1b[31m.txt").string());
+    EXPECT_EQ(report.find('\x1b'), std::string::npos) << report;
+    EXPECT_NE(report.find("    about     the program builds from "), std::string::npos) << report;
+    EXPECT_NE(report.find("red\\x1B[31m/does_not_build.c"), std::string::npos) << report;
+}
+
 // A name as long as a file name may be still gets its report, under a name cut short.
 TEST_F(ClassFolder, ALongNameGetsItsReport)
 {

@@ -158,14 +158,16 @@ void oneVerdict(const CheckSettings& settings, const std::vector<Case>& cases, S
 {
     static Case verdictCase;
     verdictCase.name = name;
-    verdictCase.about = about;
+    // The path and the reason name files a learner named: what a terminal would act on is
+    // written out.
+    verdictCase.about = visibleLine(about);
     verdictCase.points = 0;
     for (const Case& testCase : cases)
         verdictCase.points += testCase.points;
     CaseResult verdict;
     verdict.testCase = &verdictCase;
     verdict.verdict = Verdict::failed;
-    verdict.reason = reason;
+    verdict.reason = visibleLine(reason);
     verdict.notes = messageLines(result.buildText);
     if (settings.format == Format::text) {
         result.report += caseText(verdict);
