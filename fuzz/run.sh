@@ -5,7 +5,7 @@
 # input that caused it is kept as <build>/fuzz/findings/<target>-crash-... and can be replayed
 # with: <build>/fuzz/fuzz_<target> <that file>
 #
-# Usage: fuzz/run.sh SECONDS [TARGET...]      (targets: int word line char floats real key discard mixed)
+# Usage: fuzz/run.sh SECONDS [TARGET...]      (targets: int word line char floats real key discard mixed cases)
 # FUZZ_BUILD_DIR chooses the build folder (default build-fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(int word line char floats real key discard mixed)
+[ ${#targets[@]} -gt 0 ] || targets=(int word line char floats real key discard mixed cases)
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 
 [ -f "$build/CMakeCache.txt" ] || cmake --preset fuzz -B "$build" >/dev/null

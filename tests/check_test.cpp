@@ -115,13 +115,15 @@ const std::string equalText = "    expected  \"The 2 list are equal.\\n\"";
 const Verdict mistakes[] = {
     {"right_program_passes_every_case", learner("right", {}), 0, {"8 passed, 0 failed"}},
     {"no_flush_before_a_read", learner("no_flush"), 1,
-        {"FAIL equal: waited for input before printing 'Enter data into first list\\nEnter number: '", equalAbout,
-            "    printed   nothing", "    Given the rest of the input at once, it prints exactly the expected output:",
-            "    the text was there, but not flushed before the program read its input.", "0 passed, 1 failed"}},
+        {"FAIL equal: waited for input before printing \"Enter data into first list\\nEnter number: \"", equalAbout,
+            "    printed   nothing",
+            "    The text is there but not flushed: given the rest of the input at once, the output is",
+            "    exactly right, and at a terminal, where a C program's output is flushed when it reads,",
+            "    it shows in time. Flush standard output before each read: in C, fflush(stdout).", "0 passed, 1 failed"}},
     {"no_flush_passes_with_all_at_once", learner("no_flush", {"--all-at-once"}), 0, {"8 passed, 0 failed"}},
     {"prompt_printed_twice", learner("prompt_twice"), 1,
         {"FAIL equal: printed more before waiting for the next answer", equalAbout, equalAsked, equalTyped,
-            "    expected  \"Enter number: \"", "    actual    \"Enter number: Enter number: \"",
+            "    after     \"Enter data into second list\\n\"", "    expected  \"Enter number: \"", "    actual    \"Enter number: Enter number: \"",
             "                             ^"}},
     {"no_line_end_at_the_end", learner("no_final_line_end"), 1,
         {"FAIL equal: the last line has no line end", equalAbout, equalAsked, equalTyped, equalText,
@@ -134,9 +136,9 @@ const Verdict mistakes[] = {
             "    printed   nothing"}},
     {"runaway_output", learner("runaway"), 1,
         {"FAIL equal: runaway output: it printed more than 4096 bytes, ten times what the case expects, and was stopped",
-            equalAbout, equalAsked, equalTyped, equalText,
-            "    actual    \"3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 \"...",
-            "               ^"}},
+            equalAbout, equalAsked, equalTyped,
+            "    printed   \"3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 \"...",
+            "0 passed, 1 failed"}},
     {"crashes", learner("crashes"), 1,
         {"FAIL equal: crashed: killed by SIGSEGV (segmentation fault)", equalAbout, equalAsked, equalTyped,
             "    printed   nothing"}},
@@ -155,7 +157,8 @@ const Verdict mistakes[] = {
             "    printed   \">> Enter your choice: \""}},
     {"line_end_printed_first", checking("linereverse", {"--case", "words"}, {learners + "/linereverse_learner"}), 1,
         {"FAIL words: the output differs", "    asked     \"Enter a line of text:\\n\"",
-            "    typed     \"hello world\\n\"", "    expected  \"dlrow olleh\"", "    actual    \"\\ndlrow olleh\"",
+            "    typed     \"hello world\\n\"", "    after     \"The line printed backwards is:\\n\"",
+            "    expected  \"dlrow olleh\"", "    actual    \"\\ndlrow olleh\"",
             "               ^"}},
     {"terminal_case_skipped_without_pty",
         checking("staffroll", {"--case", "insert_and_display_at_a_terminal"}, {learners + "/staffroll_line_mode"}), 0,
@@ -182,12 +185,12 @@ TEST(SourceFile, TheCompilersErrorsAreTheReport)
 }
 
 #ifdef VALGRIND_INSTALLED
-TEST(Memcheck, LostMemoryIsAFindingOfTheCase)
+TEST(Memcheck, LostMemoryIsAVerdictOfItsOwn)
 {
     RunResult result = check(learner("leaks", {"--case", "equal", "--memcheck"}), 120s);
     EXPECT_EQ(describeEnd(result), "exit 1") << result.out << result.err;
-    EXPECT_TRUE(holdsInOrder(result.out, {"FAIL equal: memory: ..."})) << result.out;
-    EXPECT_NE(lines(result.out).front().find("definitely lost"), std::string::npos) << result.out;
+    EXPECT_TRUE(holdsInOrder(result.out, {"PASS equal", "FAIL memory: ..."})) << result.out;
+    EXPECT_NE(lines(result.out)[1].find("definitely lost"), std::string::npos) << result.out;
 }
 
 TEST(Memcheck, AProgramThatReleasesEverythingPasses)
@@ -230,7 +233,7 @@ const Refusal refusals[] = {
         "--timeout needs a number of seconds, such as 5 or 0.5: 'soon'" + seeHelp},
     {"bad_format", {"listcompare", "--format=xml", "--", right}, "--format is text, json or gradescope: 'xml'" + seeHelp},
     {"no_such_program", {"listcomparer", "--cases-dir", casesFolder, "--", right},
-        "no cases for a program named 'listcomparer' in " + casesFolder},
+        "no cases for a program named 'listcomparer' in " + casesFolder + " (did you mean listcompare?)"},
     {"no_such_case", {"listcompare", "--cases-dir", casesFolder, "--case", "nothing", "--", right},
         "no case named 'nothing'"},
     {"command_not_found", {"listcompare", "--cases-dir", casesFolder, "--", learners + "/missing"},
@@ -292,9 +295,10 @@ TEST_F(TeachersFile, HiddenCaseIsHiddenOnGradescope)
     EXPECT_EQ(describeEnd(result), "exit 1");
     EXPECT_TRUE(result.out.starts_with("{\"score\": 0, \"execution_time\": ")) << result.out;
     EXPECT_NE(result.out.find("\"name\": \"secret\", \"score\": 0, \"max_score\": 1, \"status\": \"failed\", \"output\": "
-                              "\"FAIL secret: the output differs\\n"),
+                              "\"```\\nFAIL secret (a hidden case)\\n```\\n\""),
         std::string::npos)
         << result.out;
+    EXPECT_EQ(result.out.find("differs"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("\"visibility\": \"hidden\"}"), std::string::npos) << result.out;
 }
 
@@ -306,15 +310,19 @@ TEST_F(TeachersFile, JsonHasAnObjectPerCase)
     EXPECT_EQ(describeEnd(result), "exit 0");
     std::vector<std::string> objects = lines(result.out);
     ASSERT_EQ(objects.size(), 4u) << result.out;
-    EXPECT_EQ(objects.front(), "[");
+    EXPECT_EQ(objects.front(), "{\"build\": \"program\", \"warnings\": null, \"not_fully_confined\": null, \"passed\": 2, \"failed\": 0, "
+                               "\"skipped\": 0, \"cases\": [");
     EXPECT_TRUE(objects[1].starts_with("{\"name\": \"equal\", \"about\": \"Both lists entered as 1, 2, 3.\", "
-                                       "\"hidden\": false, \"verdict\": \"passed\", \"reason\": \"\", \"notes\": [], "
-                                       "\"input\": \"1\\n1\\n2\\n"))
+                                       "\"hidden\": false, \"points\": 1, \"verdict\": \"passed\", \"reason\": \"\", "
+                                       "\"notes\": [], \"input\": \"1\\n1\\n2\\n"))
         << objects[1];
-    EXPECT_TRUE(objects[2].starts_with("{\"name\": \"secret\", \"about\": \"\", \"hidden\": true, \"verdict\": \"passed\""))
+    // A hidden case keeps its text, its output and its reason to itself.
+    EXPECT_TRUE(objects[2].starts_with("{\"name\": \"secret\", \"about\": null, \"hidden\": true, \"points\": 1, "
+                                       "\"verdict\": \"passed\", \"reason\": null, \"notes\": [], \"input\": null, "
+                                       "\"expected\": null, \"actual\": null, "))
         << objects[2];
-    EXPECT_NE(objects[2].find("\"status\": 0, \"signal\": null, \"stderr\": \"\", \"time\": "), std::string::npos);
-    EXPECT_EQ(objects.back(), "]");
+    EXPECT_NE(objects[2].find("\"status\": 0, \"signal\": null, \"stderr\": null, \"time\": "), std::string::npos);
+    EXPECT_EQ(objects.back(), "]}");
 }
 
 TEST_F(TeachersFile, AMistakeInTheFileIsNamedWithItsLine)

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -552,7 +553,7 @@ TEST(Docs, CheckerPageShowsARealSession)
     fs::path page = manualFolder / "listlessons-check.1";
     Manual manual = readManual(page);
     const std::vector<std::string> expected = {
-        "NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES", "SEE ALSO"};
+        "NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "CONFINEMENT", "EXIT STATUS", "EXAMPLES", "SEE ALSO"};
     EXPECT_EQ(manual.sections, expected) << "the sections of " << page;
     std::vector<std::string> problems;
     std::vector<std::string> texts = exampleTexts(page, problems);
@@ -565,6 +566,61 @@ TEST(Docs, CheckerPageShowsARealSession)
     RunResult result = runCommand({CHECKER, "listcompare", "--cases-dir", CASES_DIR, "--", LEARNERS_DIR "/wrong_text"}, "");
     EXPECT_EQ(describeEnd(result), "exit 1") << result.err;
     EXPECT_EQ(result.out, shown);
+}
+
+// The options a text names, in order, each once: "--memory-limit MB, --file-limit MB" names two.
+// Roff's "\-" is read as "-".
+std::vector<std::string> optionNames(std::string text)
+{
+    for (std::size_t at = text.find("\\-"); at != std::string::npos; at = text.find("\\-", at))
+        text.erase(at, 1);
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        bool starts = text[at] == '-' && (at == 0 || text[at - 1] == ' ' || text[at - 1] == '"');
+        if (!starts)
+            continue;
+        std::size_t end = at;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-'))
+            ++end;
+        std::string name = text.substr(at, end - at);
+        if (name.size() > 1 && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+        at = end;
+    }
+    return names;
+}
+
+// The checker's page: its subsections, and every option of --help described under OPTIONS, in
+// the order --help lists them.
+TEST(Docs, CheckerPageFollowsItsHelp)
+{
+    fs::path page = manualFolder / "listlessons-check.1";
+    std::vector<std::string> subsections;
+    std::string tags;
+    std::string heading;
+    std::vector<std::string> lines = fileLines(page);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (startsWith(lines[i], ".SH "))
+            heading = lines[i].substr(4);
+        if (startsWith(lines[i], ".SS "))
+            subsections.push_back(lines[i].substr(4));
+        if (heading == "OPTIONS" && (lines[i] == ".TP" || lines[i] == ".TQ") && i + 1 < lines.size())
+            tags += lines[i + 1] + "\n";
+    }
+    const std::vector<std::string> expected = {
+        "Reasons", "Policies", "Checking a class", "The summary", "On Gradescope", "Limits"};
+    EXPECT_EQ(subsections, expected) << "the subsections of " << page;
+    RunResult help = runCommand({CHECKER, "--help"}, "");
+    ASSERT_EQ(describeEnd(help), "exit 0") << help.err;
+    // The options of each line, up to where its description starts.
+    std::string optionLines;
+    std::istringstream helpLines(help.out);
+    for (std::string line; std::getline(helpLines, line);)
+        if (startsWith(line, "  -"))
+            optionLines += line.substr(0, line.find("   ", 2)) + "\n";
+    std::vector<std::string> fromHelp = optionNames(optionLines);
+    EXPECT_GT(fromHelp.size(), 20u) << help.out;
+    EXPECT_EQ(optionNames(tags), fromHelp) << tags;
 }
 
 // The case files' page shows cases that hold: each example without "...", in a file of its own,

@@ -1,8 +1,13 @@
 #include "cases.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
@@ -12,6 +17,8 @@ struct Parser {
     int line = 0;
     bool statusSeen = false;
     bool errorRuleSeen = false;
+    bool inputEnded = false;                          // the current case has its end-of-input
+    std::unordered_map<std::string, int> caseLines;  // each case's name, and its line
 
     void fail(const std::string& message)
     {
@@ -144,13 +151,15 @@ void startCase(Parser& parser, std::string_view rest)
 {
     if (!validName(rest))
         parser.fail("a case name is letters, digits, '_' and '-': \"" + std::string(rest) + "\"");
+    else if (!parser.caseLines.emplace(std::string(rest), parser.line).second)
+        parser.fail("a second case named " + std::string(rest));
     Case testCase;
     testCase.name = std::string(rest);
     testCase.file = parser.fileName;
     testCase.line = parser.line;
     testCase.keepsMemory = parser.result.keepsMemory;
-    parser.result.cases.push_back(testCase);
-    parser.statusSeen = parser.errorRuleSeen = false;
+    parser.result.cases.push_back(std::move(testCase));
+    parser.statusSeen = parser.errorRuleSeen = parser.inputEnded = false;
 }
 
 void readStatus(Parser& parser, Case& testCase, std::string_view rest)
@@ -186,13 +195,30 @@ void readErrorRule(Parser& parser, Case& testCase, std::string_view rest)
     testCase.errorText = joined(parts);
 }
 
+void readPoints(Parser& parser, Case& testCase, std::string_view rest)
+{
+    double points = -1;
+    auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), points);
+    if (error != std::errc() || end != rest.data() + rest.size() || !(points >= 0 && points <= 1000000))
+        parser.fail("points needs a number from 0 to 1000000, such as 2 or 0.5: \"" + std::string(rest) + "\"");
+    testCase.points = points;
+}
+
+void readVisibility(Parser& parser, Case& testCase, std::string_view rest)
+{
+    if (rest != "visible" && rest != "hidden" && rest != "after_due_date" && rest != "after_published")
+        parser.fail("visibility is visible, hidden, after_due_date or after_published: \"" + std::string(rest) + "\"");
+    testCase.visibility = std::string(rest);
+}
+
 // prints, types, key and end-of-input.
 void readStep(Parser& parser, Case& testCase, StepKind kind, std::string_view rest)
 {
     Step step{kind, {}, parser.line};
-    if (kind != StepKind::prints && endsInput(testCase))
+    if (kind != StepKind::prints && parser.inputEnded)
         parser.fail("nothing can be typed after end-of-input");
     if (kind == StepKind::endOfInput) {
+        parser.inputEnded = true;
         if (!rest.empty())
             parser.fail("end-of-input takes nothing after it");
     } else {
@@ -206,7 +232,7 @@ void readStep(Parser& parser, Case& testCase, StepKind kind, std::string_view re
     }
     if (kind == StepKind::key)
         testCase.terminal = true;
-    testCase.steps.push_back(step);
+    testCase.steps.push_back(std::move(step));
 }
 
 // The flags a case may carry, each a word alone on its line.
@@ -220,6 +246,8 @@ bool* caseFlag(Case& testCase, std::string_view word)
         return &testCase.terminal;
     if (word == "keeps-memory")
         return &testCase.keepsMemory;
+    if (word == "pipe")
+        return &testCase.pipe;
     return nullptr;
 }
 
@@ -243,6 +271,10 @@ bool readCaseDirective(Parser& parser, Case& testCase, std::string_view word, st
         readStatus(parser, testCase, rest);
     } else if (word == "stderr") {
         readErrorRule(parser, testCase, rest);
+    } else if (word == "points") {
+        readPoints(parser, testCase, rest);
+    } else if (word == "visibility") {
+        readVisibility(parser, testCase, rest);
     } else {
         return false;
     }
@@ -268,6 +300,16 @@ void readLine(Parser& parser, std::string_view text)
         parser.result.keepsMemory = true;
         return;
     }
+    if (testCase == nullptr && word == "pipe" && rest.empty()) {
+        parser.result.pipe = true;
+        return;
+    }
+    if (testCase == nullptr && word == "stderr-policy") {
+        if (!errorPolicyNamed(rest, parser.result.errorPolicy))
+            parser.fail("stderr-policy is checked, ignored or empty-on-success: \"" + std::string(rest) + "\"");
+        parser.result.policySet = true;
+        return;
+    }
     if (testCase == nullptr)
         parser.fail("\"" + std::string(word) + "\" before the first case (a case starts with: case NAME)");
     else if (!readCaseDirective(parser, *testCase, word, rest))
@@ -281,32 +323,173 @@ CaseFile parseCases(std::string_view text, const std::string& fileName)
     Parser parser;
     parser.fileName = fileName;
     while (!text.empty()) {
-        std::size_t end = text.find('\n');
+        std::size_t end = std::min(text.find('\n'), text.size());
         ++parser.line;
-        readLine(parser, text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (end > caseLineLimit)
+            parser.fail("a line longer than the limit of " + std::to_string(caseLineLimit) + " bytes");
+        else
+            readLine(parser, text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
     }
-    for (std::size_t i = 0; i < parser.result.cases.size(); ++i)
-        for (std::size_t j = 0; j < i; ++j)
-            if (parser.result.cases[i].name == parser.result.cases[j].name) {
-                parser.line = parser.result.cases[i].line;
-                parser.fail("a second case named " + parser.result.cases[i].name);
-            }
-    return parser.result;
+    for (Case& testCase : parser.result.cases)
+        testCase.pipe = testCase.pipe || (parser.result.pipe && !testCase.terminal);
+    return std::move(parser.result);
 }
+
+namespace {
+
+// Up to one byte more than the limit of a case file, so that a larger one is known to be so.
+std::string readBounded(int fd, std::string& text)
+{
+    char chunk[65536];
+    while (text.size() <= caseFileLimit) {
+        ssize_t count = ::read(fd, chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return std::strerror(errno);
+        if (count == 0)
+            return "";
+        text.append(chunk, static_cast<std::size_t>(count));
+    }
+    return "larger than the limit of " + std::to_string(caseFileLimit) + " bytes for a case file";
+}
+
+}  // namespace
 
 CaseFile readCaseFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (file.is_open())
-        text << file.rdbuf();
-    if (!file.is_open() || file.bad()) {
-        CaseFile result;
-        result.errors.push_back(path + ": cannot be read");
+    CaseFile result;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    std::string problem;
+    std::string text;
+    if (fd < 0)
+        problem = std::string("cannot be read: ") + std::strerror(errno);
+    else if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
+        problem = "is a folder, not a case file";
+    else
+        problem = readBounded(fd, text);
+    if (fd >= 0)
+        ::close(fd);
+    if (!problem.empty()) {
+        result.errors.push_back(path + ": " + problem);
         return result;
     }
-    return parseCases(text.str(), path);
+    return parseCases(text, path);
+}
+
+namespace {
+
+const std::pair<std::string_view, ErrorPolicy> policyNames[] = {{"checked", ErrorPolicy::checked},
+    {"ignored", ErrorPolicy::ignored}, {"empty-on-success", ErrorPolicy::emptyOnSuccess}};
+
+}  // namespace
+
+bool errorPolicyNamed(std::string_view word, ErrorPolicy& policy)
+{
+    for (const auto& [name, named] : policyNames)
+        if (word == name) {
+            policy = named;
+            return true;
+        }
+    return false;
+}
+
+std::string errorPolicyName(ErrorPolicy policy)
+{
+    for (const auto& [name, named] : policyNames)
+        if (named == policy)
+            return std::string(name);
+    return "";
+}
+
+void applyErrorPolicy(Case& testCase, ErrorPolicy policy)
+{
+    bool success = testCase.status == 0 && testCase.errorRule == ErrorRule::empty;
+    if (policy == ErrorPolicy::ignored || (policy == ErrorPolicy::emptyOnSuccess && !success))
+        testCase.errorRule = ErrorRule::any;
+}
+
+CaseSet readCaseFiles(const std::vector<std::string>& paths, const ErrorPolicy* policy)
+{
+    CaseSet set;
+    // Each case's name, and the file it came from; a file's own repeats are its own errors.
+    std::unordered_map<std::string, std::pair<std::size_t, std::string>> fileOf;
+    for (std::size_t index = 0; index < paths.size(); ++index) {
+        const std::string& path = paths[index];
+        CaseFile read = readCaseFile(path);
+        set.errors.insert(set.errors.end(), read.errors.begin(), read.errors.end());
+        set.keepsMemory = set.keepsMemory || read.keepsMemory;
+        ErrorPolicy filePolicy = policy != nullptr ? *policy : read.errorPolicy;
+        for (Case& testCase : read.cases) {
+            auto [earlier, added] = fileOf.emplace(testCase.name, std::pair{index, testCase.file});
+            if (!added && earlier->second.first != index)
+                set.errors.push_back(testCase.file + ":" + std::to_string(testCase.line) + ": a second case named "
+                    + testCase.name + " (the first is in " + earlier->second.second + ")");
+            applyErrorPolicy(testCase, filePolicy);
+            set.cases.push_back(std::move(testCase));
+        }
+    }
+    return set;
+}
+
+namespace {
+
+// The edit distance of two names, where two letters swapped count as one change.
+std::size_t editDistance(std::string_view a, std::string_view b)
+{
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+std::string nearestName(std::string_view name, const std::vector<std::string>& candidates)
+{
+    // Near: at most a third of the name's letters changed, and at least one kept.
+    std::size_t allowed = std::max<std::size_t>(1, name.size() / 3);
+    std::string nearest;
+    std::size_t best = allowed + 1;
+    for (const std::string& candidate : candidates) {
+        if (candidate.size() > name.size() + allowed || name.size() > candidate.size() + allowed)
+            continue;
+        std::size_t distance = editDistance(name, candidate);
+        if (distance < best) {
+            best = distance;
+            nearest = candidate;
+        }
+    }
+    return nearest;
+}
+
+std::string pipeOnly(const Case& testCase)
+{
+    if (testCase.pipe)
+        return "is marked pipe in its file";
+    for (const Step& step : testCase.steps) {
+        if (step.kind != StepKind::types)
+            continue;
+        const std::string& text = step.parts[0].text;
+        for (char c : text)
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') || c == 0x7f)
+                return "types " + std::string(c == '\r' ? "a carriage return" : "a control character")
+                    + ", which a terminal takes as a key of its own";
+        if (!text.empty() && text.back() != '\n')
+            return "types text without Enter, which a terminal holds back from a program that reads lines";
+    }
+    return "";
 }
 
 bool givesInput(const Case& testCase)

@@ -1,8 +1,11 @@
 #include "child.h"
 
+#include "confine.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -28,65 +31,6 @@ void closeFd(int& fd)
     fd = -1;
 }
 
-// In the child, between fork and exec: only async-signal-safe calls. A failed exec reports its
-// errno through `report`, which the exec closes when it succeeds.
-[[noreturn]] void execCommand(char* const* argv, int report)
-{
-    ::signal(SIGPIPE, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execvp(argv[0], argv);
-    int error = errno;
-    ssize_t ignored = ::write(report, &error, sizeof error);
-    (void)ignored;
-    ::_exit(127);
-}
-
-void startAtTerminal(char* const* argv, int err[2], int report[2], Child& child)
-{
-    int master = -1, slave = -1;
-    winsize size{24, 80, 0, 0};
-    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0)
-        return;
-    ::fcntl(master, F_SETFD, FD_CLOEXEC);
-    child.pid = ::fork();
-    if (child.pid == 0) {
-        ::close(master);
-        ::setsid();
-        ::ioctl(slave, TIOCSCTTY, 0);
-        ::dup2(slave, 0);
-        ::dup2(slave, 1);
-        ::dup2(err[1], 2);
-        for (int fd : {slave, err[0], err[1], report[0]})
-            ::close(fd);
-        execCommand(argv, report[1]);
-    }
-    ::close(slave);
-    child.input = child.output = master;
-}
-
-void startOnPipes(char* const* argv, int err[2], int report[2], Child& child)
-{
-    int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
-        return;
-    child.pid = ::fork();
-    if (child.pid == 0) {
-        ::setpgid(0, 0);
-        ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        execCommand(argv, report[1]);
-    }
-    if (child.pid > 0)
-        ::setpgid(child.pid, child.pid);
-    ::close(in[0]);
-    ::close(out[1]);
-    child.input = in[1];
-    child.output = out[0];
-}
-
 // Reads what fd holds into text; closes fd at its end (a terminal says EIO once the program has
 // gone).
 void drain(int& fd, std::string& text)
@@ -110,41 +54,79 @@ void writePending(Child& child)
         closeFd(child.input);
 }
 
+// Its standard input and output: a new pseudo-terminal's slave side, or two pipes.
+bool makeStreams(bool atTerminal, Child& child, int& input, int& output)
+{
+    if (atTerminal) {
+        int master = -1;
+        winsize size{24, 80, 0, 0};
+        if (::openpty(&master, &input, nullptr, nullptr, &size) != 0)
+            return false;
+        ::fcntl(master, F_SETFD, FD_CLOEXEC);
+        ::fcntl(input, F_SETFD, FD_CLOEXEC);
+        output = input;
+        child.input = child.output = master;
+        return true;
+    }
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0)
+        return false;
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+        ::close(in[0]);
+        ::close(in[1]);
+        return false;
+    }
+    input = in[0];
+    output = out[1];
+    child.input = in[1];
+    child.output = out[0];
+    return true;
+}
+
+// Why it did not start, from the report pipe: nothing once the exec closed it.
+std::string startProblem(int report)
+{
+    int message[2] = {0, 0};
+    ssize_t got = ::read(report, message, sizeof message);
+    if (got != static_cast<ssize_t>(sizeof message))
+        return "";
+    std::string stage = stageName(message[0]);
+    return stage.empty() ? std::strerror(message[1]) : stage + ": " + std::strerror(message[1]);
+}
+
 }  // namespace
 
-std::string startChild(const std::vector<std::string>& command, bool atTerminal, Child& child)
+std::string startChild(const std::vector<std::string>& command, bool atTerminal, const Confinement& confinement,
+    double seconds, Child& child)
 {
-    std::vector<std::string> words = command;
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    int err[2], report[2];
-    if (::pipe2(err, O_CLOEXEC) != 0 || ::pipe2(report, O_CLOEXEC) != 0)
+    int err[2], report[2], status[2];
+    int input = -1, output = -1;
+    if (::pipe2(err, O_CLOEXEC) != 0)
+        return std::strerror(errno);
+    if (::pipe2(report, O_CLOEXEC) != 0 || ::pipe2(status, O_CLOEXEC) != 0 || !makeStreams(atTerminal, child, input, output))
         return std::strerror(errno);
     child.atTerminal = atTerminal;
-    if (atTerminal)
-        startAtTerminal(argv.data(), err, report, child);
-    else
-        startOnPipes(argv.data(), err, report, child);
+    Start start{.command = &command, .confinement = &confinement, .seconds = seconds, .input = input,
+        .output = output, .errors = err[1], .atTerminal = atTerminal};
+    child.pid = startConfined(start, report[1], status[1], child.scratchFolder);
     int forkError = errno;
-    ::close(err[1]);
-    ::close(report[1]);
+    for (int fd : {err[1], report[1], status[1], input})
+        ::close(fd);
+    if (output != input)
+        ::close(output);
     child.errors = err[0];
-    int execError = 0;
-    ssize_t got = child.pid > 0 ? ::read(report[0], &execError, sizeof execError) : 0;
+    child.status = status[0];
+    std::string problem = child.pid > 0 ? startProblem(report[0]) : std::strerror(forkError);
     ::close(report[0]);
-    for (int fd : {child.input, child.output, child.errors})
+    for (int fd : {child.input, child.output, child.errors, child.status})
         if (fd >= 0)
             setNonBlocking(fd);
     if (child.pid <= 0)
-        return std::strerror(forkError);
+        return problem;
     runningGroup = child.pid;
-    if (got == static_cast<ssize_t>(sizeof execError)) {
-        hasExited(child);
-        return std::strerror(execError);
-    }
-    return "";
+    if (!problem.empty())
+        stopChild(child);
+    return problem;
 }
 
 bool pump(Child& child, Captured& captured, int waitMs)
@@ -208,10 +190,22 @@ bool outputOpen(const Child& child)
     return child.output >= 0 || child.errors >= 0;
 }
 
+// The program's own wait status, which its keeper sends once it and its tree have ended; the
+// keeper's where it was killed first.
+void takeStatus(Child& child)
+{
+    int programStatus = 0;
+    if (child.status >= 0 && ::read(child.status, &programStatus, sizeof programStatus) == sizeof programStatus)
+        child.waitStatus = programStatus;
+    closeFd(child.status);
+}
+
 bool hasExited(Child& child)
 {
-    if (!child.exited && child.pid > 0 && ::waitpid(child.pid, &child.waitStatus, WNOHANG) == child.pid)
+    if (!child.exited && child.pid > 0 && ::waitpid(child.pid, &child.waitStatus, WNOHANG) == child.pid) {
         child.exited = true;
+        takeStatus(child);
+    }
     if (child.exited && runningGroup == child.pid)
         runningGroup = 0;
     return child.exited;
@@ -220,10 +214,10 @@ bool hasExited(Child& child)
 void stopChild(Child& child)
 {
     if (child.pid > 0 && !child.exited) {
-        ::kill(-child.pid, SIGKILL);
-        ::kill(child.pid, SIGKILL);
+        endTree(child.pid);
         if (::waitpid(child.pid, &child.waitStatus, 0) == child.pid)
             child.exited = true;
+        takeStatus(child);
     }
     if (runningGroup == child.pid)
         runningGroup = 0;
@@ -232,8 +226,7 @@ void stopChild(Child& child)
 void stopRunningChildFromSignal()
 {
     pid_t group = runningGroup;
-    if (group > 0)
-        ::kill(-group, SIGKILL);
+    endTreeFromSignal(group);
 }
 
 void releaseChild(Child& child)
@@ -244,6 +237,12 @@ void releaseChild(Child& child)
     child.input = -1;
     closeFd(child.output);
     closeFd(child.errors);
+    closeFd(child.status);
+    if (!child.scratchFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(child.scratchFolder, ignored);
+        child.scratchFolder.clear();
+    }
 }
 
 bool terminalInKeyMode(const Child& child)

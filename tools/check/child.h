@@ -8,6 +8,8 @@
 #include <sys/types.h>
 #include <vector>
 
+struct Confinement;
+
 struct Child {
     pid_t pid = -1;
     int input = -1;      // where the program's standard input comes from (the terminal's master side)
@@ -16,8 +18,10 @@ struct Child {
     bool atTerminal = false;
     std::string pending;  // input queued but not yet written
     bool closeWhenWritten = false;
+    int status = -1;      // where the keeper sends the program's wait status
     bool exited = false;
     int waitStatus = 0;
+    std::string scratchFolder;  // a working folder of the checker's, removed at the end
 };
 
 // What the program wrote.
@@ -26,9 +30,11 @@ struct Captured {
     std::string err;
 };
 
-// Starts the command (its first word is looked up on PATH) in a process group of its own. An
-// empty result, or what kept it from starting ("No such file or directory").
-std::string startChild(const std::vector<std::string>& command, bool atTerminal, Child& child);
+// Starts the command (its first word is looked up on PATH) confined (confine.h), with a time
+// limit of `seconds` for its processor time. An empty result, or what kept it from starting ("No
+// such file or directory").
+std::string startChild(const std::vector<std::string>& command, bool atTerminal, const Confinement& confinement,
+    double seconds, Child& child);
 
 // Waits up to waitMs for output or for room to write queued input, then takes what output came
 // and writes what input fits. False when nothing happened.
@@ -45,7 +51,7 @@ bool outputOpen(const Child& child);
 // Whether the program has ended; it is reaped then.
 bool hasExited(Child& child);
 
-// Ends the program and everything in its process group, and reaps it.
+// Ends the program and every process it started, and reaps it.
 void stopChild(Child& child);
 
 // Closes what is left open.

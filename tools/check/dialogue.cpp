@@ -36,6 +36,7 @@ Turn typedTurn(const Step& step, bool atTerminal, ExpectedOutput& expected)
     if (atTerminal) {
         std::replace(turn.sent.begin(), turn.sent.end(), '\n', '\r');
         expected.text += onScreen(turn.typed, true);
+        turn.echoed = expected.text.size() - turn.expectedEnd;
     }
     return turn;
 }
@@ -89,6 +90,20 @@ Dialogue dialogueFor(const Case& testCase, bool atTerminal)
             dialogue.turns.push_back({dialogue.expected.text.size(), step.kind, "", ""});
     }
     return dialogue;
+}
+
+void dropUnsentEcho(Dialogue& dialogue, std::size_t sent)
+{
+    if (sent >= dialogue.turns.size())
+        return;
+    std::size_t end = dialogue.turns[sent].expectedEnd;
+    for (std::size_t i = sent; i < dialogue.turns.size(); ++i) {
+        if (dialogue.turns[i].expectedEnd != end)
+            return;
+        end += dialogue.turns[i].echoed;
+    }
+    if (end == dialogue.expected.text.size())
+        dialogue.expected.text.resize(dialogue.turns[sent].expectedEnd);
 }
 
 void advanceMatch(const ExpectedOutput& expected, std::string_view output, MatchState& state)

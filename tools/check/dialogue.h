@@ -25,6 +25,7 @@ struct Turn {
     StepKind kind = StepKind::types;
     std::string sent;             // the bytes written (at a terminal, each line end as the Enter key)
     std::string typed;            // as the case gives them, for reports
+    std::size_t echoed = 0;       // the bytes of its echo in the expected output, right after expectedEnd
 };
 
 struct Dialogue {
@@ -33,6 +34,10 @@ struct Dialogue {
 };
 
 Dialogue dialogueFor(const Case& testCase, bool atTerminal);
+
+// A program that ended before the input from turn `sent` on was typed: what is never typed is
+// never echoed either, so where only those echoes follow in the expected output, they go.
+void dropUnsentEcho(Dialogue& dialogue, std::size_t sent);
 
 // How far the output agrees with what is expected, kept up to date as it arrives.
 struct MatchState {

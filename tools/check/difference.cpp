@@ -16,6 +16,32 @@ bool blanksToLineEnd(std::string_view text, std::size_t at)
     return rest.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+// How the line ends part: the program's CR LF where the case has LF alone, or the other way round.
+std::string lineEndReason(std::string_view expected, std::string_view actual, std::size_t point)
+{
+    if (expected[point] == '\n' && actual[point] == '\r')
+        return "a line ends with \"\\r\\n\" (CR LF, as on Windows) where the case expects \"\\n\"";
+    if (expected[point] == '\r' && actual[point] == '\n')
+        return "a line ends with \"\\n\" where the case expects \"\\r\\n\" (CR LF)";
+    return "";
+}
+
+// A blank or a tab left out at `point` (the rest goes on as the case expects), or one too many:
+// the slip that is hardest to see.
+std::string oneBlankReason(std::string_view expected, std::string_view actual, std::size_t point)
+{
+    constexpr std::size_t compared = 8;
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    auto named = [](char c) { return c == ' ' ? std::string("a blank (\" \")") : std::string("a tab (\"\\t\")"); };
+    std::string_view expectedAfter = expected.substr(point + 1, compared);
+    std::string_view actualAfter = actual.substr(point + 1, compared);
+    if (blank(expected[point]) && !expectedAfter.empty() && actual.substr(point).starts_with(expectedAfter))
+        return named(expected[point]) + " is missing";
+    if (blank(actual[point]) && !actualAfter.empty() && expected.substr(point).starts_with(actualAfter))
+        return named(actual[point]) + " is one too many";
+    return "";
+}
+
 }  // namespace
 
 std::string quoted(std::string_view text)
@@ -49,7 +75,11 @@ std::string differenceReason(std::string_view expected, std::string_view actual,
         return "the output ends too soon";
     if (expectedEnds)
         return "printed more than the case expects";
+    std::string lineEnd = lineEndReason(expected, actual, point);
+    if (!lineEnd.empty())
+        return lineEnd;
     if (blanksToLineEnd(expected, point) && blanksToLineEnd(actual, point))
         return "blanks at the end of a line differ";
-    return "the output differs";
+    std::string oneBlank = oneBlankReason(expected, actual, point);
+    return oneBlank.empty() ? "the output differs" : "the output differs: " + oneBlank;
 }

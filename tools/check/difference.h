@@ -15,5 +15,6 @@ std::size_t shownWidth(std::string_view text);
 
 // In words, how the output differs from the expected one at `point`, the first byte where they
 // part (either may end there): "the last line has no line end", "printed more than the case
-// expects", ...
+// expects", a line end of CR LF named as such, "the output differs: a blank (\" \") is missing",
+// ...
 std::string differenceReason(std::string_view expected, std::string_view actual, std::size_t point);

@@ -140,7 +140,28 @@ std::string printedSoFar(const CaseResult& result, const std::vector<std::size_t
     bool afterAnswer = std::find(points.begin(), points.end(), point) != points.end();
     if (start == point && point > 0 && !afterAnswer)
         start = segmentStart(out, point - 1, points);
-    return labelled("printed", start == point ? "nothing" : quoted(out.substr(start, point - start)));
+    std::string printed = out.substr(start, point - start);
+    constexpr std::size_t longest = 80;  // bytes of a long line shown, from its start
+    if (printed.size() > longest)
+        return labelled("printed", quoted(printed.substr(0, longest)) + "...");
+    return labelled("printed", start == point ? "nothing" : quoted(printed));
+}
+
+// The line the program printed right before the one that differs, where it printed a line of its
+// own since the last answer, so that a learner sees which of several displays is wrong.
+std::string lineBefore(const std::string& expected, std::size_t start, const std::vector<std::size_t>& points)
+{
+    if (start == 0 || start > expected.size() || expected[start - 1] != '\n')
+        return "";
+    if (std::find(points.begin(), points.end(), start) != points.end())
+        return "";
+    std::size_t previous = std::min(segmentStart(expected, start - 1, points), start - 1);
+    std::string_view line = std::string_view(expected).substr(previous, start - previous);
+    // A line that starts where an answer was typed is the rest of the question's line, or the
+    // prompts of answers typed ahead: "asked" and "typed" show them.
+    if (onlyLineEnd(line) || std::find(points.begin(), points.end(), previous) != points.end())
+        return "";
+    return labelled("after", quoted(line));
 }
 
 // The dialogue up to the point the report is about: the question asked last and the answer, and
@@ -156,6 +177,7 @@ std::string context(const CaseResult& result)
     if (!difference)
         return text + printedSoFar(result, points);
     std::string expectedLine = expectedSegment(result, expected, start);
+    text += lineBefore(expected, start, points);
     return text + expectedAndActual(expectedLine, actualSegment(result.out, start, expectedLine),
         result.point - start);
 }
@@ -187,6 +209,14 @@ std::string json(std::string_view text)
     return escaped + "\"";
 }
 
+// Points as JSON writes a number: 2, 0.5.
+std::string pointsText(double points)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", points);
+    return text;
+}
+
 const char* verdictWord(Verdict verdict)
 {
     return verdict == Verdict::passed ? "passed" : verdict == Verdict::failed ? "failed" : "skipped";
@@ -195,22 +225,73 @@ const char* verdictWord(Verdict verdict)
 std::string jsonCase(const CaseResult& result)
 {
     const Case& testCase = *result.testCase;
+    // A hidden case says only its verdict: its text, and a reason that may quote it, stay with the
+    // teacher's file.
+    bool shown = !testCase.hidden;
     std::string notes;
     for (const std::string& note : result.notes)
         notes += (notes.empty() ? "" : ", ") + json(note);
+    auto text = [&](std::string_view value) { return shown ? json(value) : std::string("null"); };
     char time[32];
     std::snprintf(time, sizeof time, "%.3f", result.seconds);
-    return "{\"name\": " + json(testCase.name) + ", \"about\": " + json(testCase.about) + ", \"hidden\": "
-        + (testCase.hidden ? "true" : "false") + ", \"verdict\": \"" + verdictWord(result.verdict)
-        + "\", \"reason\": " + json(result.reason) + ", \"notes\": [" + notes + "], \"input\": "
-        + json(allInput(testCase)) + ", \"expected\": "
-        + json(shownExpected(result.dialogue.expected, result.address)) + ", \"actual\": " + json(result.out)
+    return "{\"name\": " + json(testCase.name) + ", \"about\": " + text(testCase.about) + ", \"hidden\": "
+        + (testCase.hidden ? "true" : "false") + ", \"points\": " + pointsText(testCase.points) + ", \"verdict\": \""
+        + verdictWord(result.verdict) + "\", \"reason\": " + text(result.reason) + ", \"notes\": ["
+        + (shown ? notes : "") + "], \"input\": " + text(allInput(testCase)) + ", \"expected\": "
+        + text(shownExpected(result.dialogue.expected, result.address)) + ", \"actual\": " + text(result.out)
         + ", \"status\": " + (result.exited && result.signal == 0 ? std::to_string(result.status) : "null")
         + ", \"signal\": " + (result.signal != 0 ? json(signalName(result.signal)) : "null")
-        + ", \"stderr\": " + json(result.err) + ", \"time\": " + time + "}";
+        + ", \"stderr\": " + text(result.err) + ", \"time\": " + time + "}";
+}
+
+// Text in a Markdown code block, so a course platform shows it in a fixed-width font and the mark
+// under a difference stands under its place; the fence is longer than any run of backquotes inside.
+std::string codeBlock(const std::string& text)
+{
+    std::size_t longest = 0, run = 0;
+    for (char c : text) {
+        run = c == '`' ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    std::string fence(std::max<std::size_t>(3, longest + 1), '`');
+    return fence + "\n" + text + (text.empty() || text.back() == '\n' ? "" : "\n") + fence + "\n";
+}
+
+// What the platform shows for a case: its report, with its about line once; only the verdict for a
+// hidden case.
+std::string gradescopeOutput(const CaseResult& result)
+{
+    const Case& testCase = *result.testCase;
+    if (result.verdict == Verdict::failed)
+        return codeBlock(caseText(result));
+    if (testCase.hidden || testCase.about.empty())
+        return "";
+    return codeBlock(testCase.about + "\n");
+}
+
+std::string gradescopeVisibility(const Case& testCase)
+{
+    if (!testCase.visibility.empty())
+        return testCase.visibility;
+    return testCase.hidden ? "hidden" : "visible";
+}
+
+std::string gradescopeTest(const CaseResult& result)
+{
+    const Case& testCase = *result.testCase;
+    bool passed = result.verdict == Verdict::passed;
+    return "  {\"name\": " + json(testCase.name) + ", \"score\": " + (passed ? pointsText(testCase.points) : "0")
+        + ", \"max_score\": " + pointsText(testCase.points) + ", \"status\": \"" + (passed ? "passed" : "failed")
+        + "\", \"output\": " + json(gradescopeOutput(result)) + ", \"output_format\": \"md\", \"visibility\": \""
+        + gradescopeVisibility(testCase) + "\"}";
 }
 
 }  // namespace
+
+std::string jsonText(std::string_view text)
+{
+    return json(text);
+}
 
 Tally tally(const std::vector<CaseResult>& results)
 {
@@ -248,31 +329,40 @@ std::string closingLine(const Tally& counts)
     return line + "\n";
 }
 
-std::string jsonReport(const std::vector<CaseResult>& results)
-{
-    std::string text = "[";
-    for (std::size_t i = 0; i < results.size(); ++i)
-        text += (i == 0 ? "\n" : ",\n") + jsonCase(results[i]);
-    return text + "\n]\n";
-}
-
-std::string gradescopeReport(const std::vector<CaseResult>& results, double seconds)
+std::string jsonReport(const std::vector<CaseResult>& results, const RunNotes& notes)
 {
     Tally counts = tally(results);
+    std::string text = "{\"build\": " + json(notes.build) + ", \"warnings\": "
+        + (notes.warnings.empty() ? "null" : json(notes.warnings)) + ", \"not_fully_confined\": "
+        + (notes.confinement.empty() ? "null" : json(notes.confinement)) + ", \"passed\": " + std::to_string(counts.passed)
+        + ", \"failed\": " + std::to_string(counts.failed) + ", \"skipped\": " + std::to_string(counts.skipped)
+        + ", \"cases\": [";
+    for (std::size_t i = 0; i < results.size(); ++i)
+        text += (i == 0 ? "\n" : ",\n") + jsonCase(results[i]);
+    return text + "\n]}\n";
+}
+
+std::string gradescopeReport(const std::vector<CaseResult>& results, double seconds, const RunNotes& notes)
+{
+    Tally counts = tally(results);
+    double score = 0;
     std::string tests;
     for (const CaseResult& result : results) {
         if (result.verdict == Verdict::skipped)
             continue;
-        bool passed = result.verdict == Verdict::passed;
-        std::string output = result.testCase->about.empty() ? "" : result.testCase->about + "\n";
-        tests += std::string(tests.empty() ? "\n" : ",\n") + "  {\"name\": " + json(result.testCase->name)
-            + ", \"score\": " + (passed ? "1" : "0") + ", \"max_score\": 1, \"status\": \""
-            + (passed ? "passed" : "failed") + "\", \"output\": " + json(output + caseText(result, true))
-            + ", \"visibility\": \"" + (result.testCase->hidden ? "hidden" : "visible") + "\"}";
+        score += result.verdict == Verdict::passed ? result.testCase->points : 0;
+        tests += std::string(tests.empty() ? "\n" : ",\n") + gradescopeTest(result);
     }
-    std::string summary = closingLine(counts);
-    summary.pop_back();
-    return "{\"score\": " + std::to_string(counts.passed) + ", \"execution_time\": "
-        + std::to_string(static_cast<long>(std::ceil(seconds))) + ", \"output\": " + json(summary)
-        + ", \"tests\": [" + tests + "\n]}\n";
+    std::string summary = notes.confinement.empty() ? "" : notes.confinement + "\n";
+    summary += closingLine(counts);
+    if (!notes.warnings.empty())
+        summary += "\nThe program builds, with warnings:\n" + notes.warnings;
+    return "{\"score\": " + pointsText(score) + ", \"execution_time\": "
+        + std::to_string(static_cast<long>(std::ceil(seconds))) + ", \"output\": " + json(codeBlock(summary))
+        + ", \"output_format\": \"md\", \"tests\": [" + tests + "\n]}\n";
+}
+
+std::string gradescopeFailure(const std::string& message)
+{
+    return "{\"score\": 0, \"output\": " + json(codeBlock(message)) + ", \"output_format\": \"md\", \"tests\": []}\n";
 }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "cases.h"
+#include "confine.h"
 #include "dialogue.h"
+#include "signals.h"
 
 struct CheckOptions {
     std::vector<std::string> command;   // the program under check and its arguments
@@ -16,8 +18,10 @@ struct CheckOptions {
     std::string memcheckLog;            // the file valgrind writes its findings to, for one case at a time
     bool allAtOnce = false;             // the whole input through the pipe at the start
     bool terminals = false;             // --pty: the cases that need a terminal run at one
+    bool everyCaseAtTerminal = false;   // --pty-all: every case runs at a pseudo-terminal
     bool keepsMemory = false;           // the program keeps its memory to its end: no leak check
     std::chrono::milliseconds timeout{5000};
+    Confinement confinement;            // how it runs apart from the teacher
 };
 
 enum class Verdict { passed, failed, skipped };
@@ -43,13 +47,15 @@ struct CaseResult {
     int status = -1;
     int signal = 0;
     double seconds = 0;
+    std::vector<std::string> memory; // with --memcheck: valgrind's findings, for the memory verdict
 };
 
 CaseResult runCase(const Case& testCase, const CheckOptions& options);
 
+// With --memcheck, the verdict on the program's memory over every case that ran: each finding
+// once, with the cases it came up in, in place of a failure of each of those cases.
+CaseResult memoryVerdict(const std::vector<CaseResult>& results);
+
 // Why a case does not run with these options ("needs a terminal: run with --pty"); empty when it
 // runs.
 std::string skipReason(const Case& testCase, const CheckOptions& options);
-
-// The name of a signal and what it means: "SIGSEGV (segmentation fault)".
-std::string signalName(int signal);
