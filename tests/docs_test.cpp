@@ -777,23 +777,23 @@ TEST_P(Facts, ReadmeManualAndHelpSayTheDescription)
 INSTANTIATE_TEST_SUITE_P(Docs, Facts, testing::ValuesIn(programFacts),
     [](const testing::TestParamInfo<ProgramFacts>& row) { return row.param.name; });
 
-// The README's code blocks in a section that begin with a given text, and the lines that follow
-// them: in the section "## Pictures of the structures", each code block that begins with
-// "$ printf '...' | program --draw" shows what the program prints; a line "..." stands for lines
-// left out.
+// A page's code blocks in a section that begin with a given text, and the lines that follow them
+// (no section: the whole page). In the README's section "## Pictures of the structures" and all
+// through docs/pictures.md, each code block that begins with "$ printf '...' | program --draw"
+// shows what the program prints; a line "..." stands for lines left out.
 struct ReadmeBlock {
     int line = 0;
     std::string command;  // the first line, after the text it begins with
     std::vector<std::string> shown;
 };
 
-std::vector<ReadmeBlock> readmeBlocks(const std::string& section, const std::string& opening)
+std::vector<ReadmeBlock> pageBlocks(const fs::path& page, const std::string& section, const std::string& opening)
 {
     std::vector<ReadmeBlock> blocks;
-    std::vector<std::string> lines = fileLines(readmeFile);
-    bool inSection = false;
+    std::vector<std::string> lines = fileLines(page);
+    bool inSection = section.empty();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (startsWith(lines[i], "## "))
+        if (startsWith(lines[i], "## ") && !section.empty())
             inSection = lines[i] == section;
         if (!inSection || !startsWith(lines[i], "    " + opening))
             continue;
@@ -838,12 +838,17 @@ bool showsExcerpt(const std::string& output, const std::vector<std::string>& sho
     return openEnd || at + 1 == text.size();
 }
 
-TEST(Docs, ReadmePicturesAreWhatTheProgramsDraw)
+std::vector<ReadmeBlock> readmeBlocks(const std::string& section, const std::string& opening)
 {
-    std::vector<ReadmeBlock> sessions = readmeBlocks("## Pictures of the structures", "$ ");
-    EXPECT_FALSE(sessions.empty()) << "no session in the README's section of pictures";
+    return pageBlocks(readmeFile, section, opening);
+}
+
+// The README's picture and those of docs/pictures.md.
+void expectPicturesDrawn(const fs::path& page, const std::vector<ReadmeBlock>& sessions)
+{
+    EXPECT_FALSE(sessions.empty()) << "no picture session in " << page;
     for (const ReadmeBlock& session : sessions) {
-        SCOPED_TRACE("README line " + std::to_string(session.line) + ": " + session.command);
+        SCOPED_TRACE(page.filename().string() + " line " + std::to_string(session.line) + ": " + session.command);
         Example example;
         ASSERT_TRUE(isPiped(session.command)) << "not printf '...' | program";
         ASSERT_EQ(readPipedCommand(session.command, example), "");
@@ -855,6 +860,17 @@ TEST(Docs, ReadmePicturesAreWhatTheProgramsDraw)
         EXPECT_TRUE(showsExcerpt(result.out, session.shown))
             << "the output \"" << escapedText(result.out) << "\" does not show \"" << escapedText(shown) << '"';
     }
+}
+
+TEST(Docs, ReadmePicturesAreWhatTheProgramsDraw)
+{
+    expectPicturesDrawn(readmeFile, readmeBlocks("## Pictures of the structures", "$ "));
+}
+
+TEST(Docs, PicturesPageShowsWhatTheProgramsDraw)
+{
+    fs::path page = fs::path(README_FILE).parent_path() / "docs" / "pictures.md";
+    expectPicturesDrawn(page, pageBlocks(page, "", "$ "));
 }
 
 // The Quick start's commands as they stand: the workflow presets they run exist, the packages they
@@ -884,9 +900,12 @@ TEST(Docs, QuickStartCommandsWork)
                     << "no workflow preset " << word[i + 1];
             }
         }
-        if (startsWith(command, "sudo apt-get install -y ")) {
-            for (std::size_t i = 4; i < word.size(); ++i)
-                EXPECT_NE(ci.find(word[i]), std::string::npos) << ".ci/run does not install " << word[i];
+        // "sudo apt-get update && sudo apt-get install -y PACKAGE...": each package is one CI installs.
+        for (std::size_t i = 0; i + 2 < word.size(); ++i) {
+            if (word[i] != "apt-get" || word[i + 1] != "install" || word[i + 2] != "-y")
+                continue;
+            for (std::size_t k = i + 3; k < word.size() && word[k] != "&&"; ++k)
+                EXPECT_NE(ci.find(word[k]), std::string::npos) << ".ci/run does not install " << word[k];
         }
         if (isPiped(command)) {
             Example example;
