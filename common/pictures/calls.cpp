@@ -119,9 +119,9 @@ void drawPendingCharacterCalls(const char* function, const char* parameter, cons
     std::string name = maskedText(parameter);
     showCalls(shortenedCalls(function, starts.size() + 1, [&](std::size_t i) {
         if (i == starts.size())
-            return call(function, name + " = '\\0'");
+            return call(function, name + " = " + characterLiteral(""));
         std::string_view character(text + starts[i], characterLength(text + starts[i]));
-        return call(function, name + " = '" + maskedText(character) + "'");
+        return call(function, name + " = " + characterLiteral(character));
     }));
 }
 

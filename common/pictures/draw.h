@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <type_traits>
 
 #include "pictures/picture.h"
 
@@ -120,6 +121,29 @@ void drawDoubleRing(
 {
     if (pictureWanted(When::keyMoment))
         drawTwoLinkRing(moment, name, twoLinkNodes(head), labels.begin(), labels.size());
+}
+
+// treering's tree becoming a ring, drawn only with --draw=steps, each picture captioned with the
+// moment, the code just run: every node in the order the ring will have, with its left and right
+// link as they are at that moment, and the labels of the program's pointers. The first picture,
+// before any link changes, is of the tree from root: it fixes that order for those that follow.
+template <typename Node>
+void drawTreeToRingStart(const char* moment, const char* name, const Node* root)
+{
+    PointerLabel label{name, root};
+    if (pictureWanted(When::everyStep))
+        drawTwoLinkConversion(moment, twoLinkNodes(root), true, nullptr, nullptr, &label, 1);
+}
+
+// A picture of the conversion after before->right = after and after->left = before were set
+// (after nullptr: no link was just made, before is any node), those two links marked "=>".
+template <typename Node>
+void drawTreeToRingStep(const char* moment, const Node* before, std::type_identity_t<const Node*> after,
+    std::initializer_list<PointerLabel> labels)
+{
+    if (pictureWanted(When::everyStep))
+        drawTwoLinkConversion(moment, twoLinkNodes(before), false, after != nullptr ? before : nullptr, after,
+            labels.begin(), labels.size());
 }
 
 // The calls a recursion has pending at its deepest point, the first at the top, each with what it

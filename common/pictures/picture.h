@@ -95,6 +95,11 @@ void drawLinkedRegister(const char* moment, const char* name, LinkedRecords reco
 void drawTwoLinkTree(const char* moment, const char* name, TwoLinkNodes nodes, Change change);
 void drawTwoLinkRing(const char* moment, const char* name, TwoLinkNodes nodes, const PointerLabel* labels,
     std::size_t labelCount);
+// treering's conversion: start records the order of the tree's nodes (from nodes.first, the root)
+// that every later picture lists them in; before->right = after and after->left = before are the
+// two links just made (nullptr: none).
+void drawTwoLinkConversion(const char* moment, TwoLinkNodes nodes, bool start, const void* before, const void* after,
+    const PointerLabel* labels, std::size_t labelCount);
 void drawPendingListCalls(const char* function, const char* parameter, LinkedNodes nodes);
 void drawPendingCharacterCalls(const char* function, const char* parameter, const char* text);
 void drawPendingIndexCalls(const char* function, const char* parameter, const char* arrayName, const int* values,

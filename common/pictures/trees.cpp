@@ -252,3 +252,221 @@ void drawTwoLinkRing(const char* moment, const char* name, TwoLinkNodes nodes, c
         },
         [&] { return picture::chainDot(chain); });
 }
+
+// ---- The tree becoming a ring, link by link ----
+//
+// Halfway through, the nodes form neither a tree nor a ring, so each picture lists them in the
+// order the ring will have (the tree's in-order, recorded before any link changed) and gives each
+// node's left and right link as it is at that moment, the two just made marked.
+
+namespace {
+
+struct Conversion {
+    std::vector<const void*> order;                                // the nodes in order
+    std::vector<std::pair<const void*, std::size_t>> positions;   // sorted by node
+};
+Conversion conversion;
+
+// The tree's nodes in order, the greater (left) side first.
+void recordOrder(const TwoLinkNodes& nodes)
+{
+    conversion = {};
+    std::vector<const void*> pending;
+    for (const void* node = nodes.first; node != nullptr || !pending.empty();) {
+        for (; node != nullptr; node = nodes.left(node))
+            pending.push_back(node);
+        node = pending.back();
+        pending.pop_back();
+        conversion.positions.push_back({node, conversion.order.size()});
+        conversion.order.push_back(node);
+        node = nodes.right(node);
+    }
+    std::sort(conversion.positions.begin(), conversion.positions.end());
+}
+
+std::size_t positionOf(const void* node)
+{
+    auto found = std::lower_bound(conversion.positions.begin(), conversion.positions.end(),
+        std::pair<const void*, std::size_t>{node, 0});
+    if (node == nullptr || found == conversion.positions.end() || found->first != node)
+        return picture::nowhere;
+    return found->second;
+}
+
+// One row of the picture: a node, or the rows left out ("... N more ...").
+struct LinkRow {
+    std::string label;  // the program's pointers that point at the node
+    std::string left;
+    std::string value;
+    std::string right;
+    bool leftChanged = false;
+    bool rightChanged = false;
+    std::size_t hidden = 0;
+};
+
+struct LinkTable {
+    std::string caption;
+    std::vector<LinkRow> rows;
+    std::vector<std::string> notes;
+};
+
+std::string linkTarget(const TwoLinkNodes& nodes, const void* target)
+{
+    return target == nullptr ? "NULL" : std::to_string(nodes.value(target));
+}
+
+LinkTable linkTable(const char* moment, const TwoLinkNodes& nodes, const void* before, const void* after,
+    const PointerLabel* labels, std::size_t labelCount)
+{
+    LinkTable table{moment, {}, {}};
+    std::vector<std::size_t> marked{positionOf(before), positionOf(after)};
+    for (std::size_t i = 0; i < labelCount; ++i) {
+        marked.push_back(positionOf(labels[i].node));
+        if (marked.back() == picture::nowhere)
+            table.notes.push_back(maskedText(labels[i].name) + ": not one of the tree's nodes");
+    }
+    std::size_t at = 0;
+    for (const picture::Range& range : picture::shownRanges(conversion.order.size(), marked)) {
+        if (range.begin > at)
+            table.rows.push_back({"", "", "", "", false, false, range.begin - at});
+        for (at = range.begin; at < range.end; ++at) {
+            const void* node = conversion.order[at];
+            LinkRow row{"", linkTarget(nodes, nodes.left(node)), std::to_string(nodes.value(node)),
+                linkTarget(nodes, nodes.right(node)), node == after && before != nullptr,
+                node == before && after != nullptr, 0};
+            for (std::size_t i = 0; i < labelCount; ++i)
+                if (labels[i].node == node)
+                    row.label += (row.label.empty() ? "" : ", ") + maskedText(labels[i].name);
+            table.rows.push_back(row);
+        }
+    }
+    return table;
+}
+
+std::string linkText(const std::string& target, bool changed)
+{
+    return (changed ? "=> " : "-> ") + target;
+}
+
+std::string linkTableText(const LinkTable& table, bool colour)
+{
+    std::size_t labelWidth = 0;
+    std::size_t leftWidth = std::string("left").size();
+    std::size_t valueWidth = std::string("value").size();
+    bool changed = false;
+    for (const LinkRow& row : table.rows) {
+        changed = changed || row.leftChanged || row.rightChanged;
+        labelWidth = std::max(labelWidth, row.label.empty() ? 0 : widthOf(row.label) + 4);
+        leftWidth = std::max(leftWidth, widthOf(linkText(row.left, false)));
+        valueWidth = std::max(valueWidth, widthOf(row.value));
+    }
+    Canvas canvas;
+    std::size_t line = 0;
+    canvas.put(line++, 0, maskedText(table.caption));
+    ++line;
+    std::size_t leftColumn = labelWidth;
+    std::size_t valueColumn = leftColumn + leftWidth + 3;
+    std::size_t rightColumn = valueColumn + valueWidth + 3;
+    canvas.put(line, leftColumn, "left");
+    canvas.put(line, valueColumn, "value");
+    canvas.put(line++, rightColumn, "right");
+    for (const LinkRow& row : table.rows) {
+        if (row.hidden > 0) {
+            canvas.put(line++, valueColumn, cutText(row.hidden));
+            continue;
+        }
+        if (!row.label.empty())
+            canvas.put(line, 0, row.label + " ->");
+        canvas.put(line, leftColumn, linkText(row.left, row.leftChanged), row.leftChanged ? Tone::changed : Tone::plain);
+        canvas.put(line, valueColumn + valueWidth - widthOf(row.value), row.value);
+        canvas.put(line++, rightColumn, linkText(row.right, row.rightChanged),
+            row.rightChanged ? Tone::changed : Tone::plain);
+    }
+    if (changed)
+        canvas.put(line++, 0, "=> the links just made", Tone::changed);
+    for (const std::string& note : table.notes)
+        canvas.put(line++, 0, note);
+    return canvas.text(colour);
+}
+
+// In DOT: the nodes in one row in order, each box with its left link, its value and its right
+// link; the right links curve above the row, the left links below it, dashed; the two links just
+// made coloured.
+std::string linkTableDot(const LinkTable& table)
+{
+    std::vector<std::string> notes = table.notes;
+    notes.push_back("solid arrows: right; dashed arrows: left");
+    std::string dot = graphStart("conversion", table.caption, notes) + "  nodesep=0.4;\n";
+    std::string sameRank = "  { rank=same;";
+    std::vector<std::pair<std::string, std::string>> labels;
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        const LinkRow& row = table.rows[i];
+        std::string name = itemName(i);
+        if (row.hidden > 0) {
+            dot += "  " + name + " [label=" + hiddenLabel(leftOutText(row.hidden)) + "];\n";
+        } else {
+            auto cell = [](const char* port, const std::string& target) {
+                std::string text = target == "NULL" ? "<font point-size=\"8\">NULL</font>" : "";
+                return std::string("<td port=\"") + port + "\" width=\"24\">" + text + "</td>";
+            };
+            dot += "  " + name + " [label=<" + tableStart + "><tr>" + cell("left", row.left) + "<td port=\"value\">"
+                + htmlEscaped(row.value) + "</td>" + cell("right", row.right) + "</tr></table>>];\n";
+            if (!row.label.empty())
+                labels.push_back({row.label, name});
+        }
+        sameRank += " " + name;
+        if (i > 0)
+            dot += "  " + itemName(i - 1) + " -> " + name + " [style=invis];\n";
+    }
+    return dot + sameRank + " }\n" + dotLabels(labels);
+}
+
+void addLinkEdges(std::string& dot, const LinkTable& table, const std::vector<const void*>& shown,
+    const TwoLinkNodes& nodes)
+{
+    auto rowOf = [&](const void* node) {
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (shown[i] == node && node != nullptr)
+                return i;
+        return picture::nowhere;
+    };
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == nullptr)
+            continue;
+        const LinkRow& row = table.rows[i];
+        std::size_t right = rowOf(nodes.right(shown[i]));
+        std::size_t left = rowOf(nodes.left(shown[i]));
+        std::string changed = std::string(", color=") + changedColour + ", penwidth=2";
+        if (right != picture::nowhere)
+            dot += "  " + itemName(i) + ":right:n -> " + itemName(right) + ":value:n [tailclip=false, constraint=false"
+                + (row.rightChanged ? changed : "") + "];\n";
+        if (left != picture::nowhere)
+            dot += "  " + itemName(i) + ":left:s -> " + itemName(left) + ":value:s [tailclip=false, constraint=false, "
+                + "style=dashed" + (row.leftChanged ? changed : "") + "];\n";
+    }
+}
+
+}  // namespace
+
+void drawTwoLinkConversion(const char* moment, TwoLinkNodes nodes, bool start, const void* before, const void* after,
+    const PointerLabel* labels, std::size_t labelCount)
+{
+    if (start)
+        recordOrder(nodes);
+    if (!pictureKept(moment))
+        return;
+    LinkTable table = linkTable(moment, nodes, before, after, labels, labelCount);
+    show([&] { return linkTableText(table, pictureSettings().color); },
+        [&] {
+            // The nodes each row shows, for the links between the rows.
+            std::vector<const void*> shown;
+            std::size_t at = 0;
+            for (const LinkRow& row : table.rows) {
+                shown.push_back(row.hidden > 0 ? nullptr : conversion.order[at]);
+                at += row.hidden > 0 ? row.hidden : 1;
+            }
+            std::string dot = linkTableDot(table);
+            addLinkEdges(dot, table, shown, nodes);
+            return dot + "}\n";
+        });
+}
