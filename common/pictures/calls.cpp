@@ -18,20 +18,29 @@ using picture::Calls;
 namespace {
 
 const char* const callsHeading = "The calls pending at the deepest point, the first at the top:";
+const char* const stillPendingHeading = "The calls still pending, the first at the top:";
 
 std::string callsText(const Calls& calls)
 {
     Canvas canvas;
-    canvas.put(0, 0, callsHeading);
-    std::size_t line = 1;
+    std::size_t line = 0;
+    if (!calls.returning.empty()) {
+        canvas.put(line++, 0, calls.returning);
+        ++line;
+    }
+    if (calls.returning.empty() || !calls.lines.empty())
+        canvas.put(line++, 0, calls.returning.empty() ? callsHeading : stillPendingHeading);
+    else
+        canvas.put(line++, 0, "No call is pending: the recursion is over.");
+    std::size_t first = line;
     for (std::size_t i = 0; i < calls.lines.size(); ++i) {
         if (i == calls.hiddenAfter && calls.hidden > 0) {
-            canvas.put(line, 2 * (line - 1), "... " + std::to_string(calls.hidden) + " more calls ...");
+            canvas.put(line, 2 * (line - first), "... " + std::to_string(calls.hidden) + " more calls ...");
             ++line;
         }
         // Each call one step further in, as far as the line still fits the screen.
         std::size_t width = widthOf(calls.lines[i]);
-        canvas.put(line, std::min(2 * (line - 1), width < pictureWidth ? pictureWidth - width : 0), calls.lines[i]);
+        canvas.put(line, std::min(2 * (line - first), width < pictureWidth ? pictureWidth - width : 0), calls.lines[i]);
         ++line;
     }
     return canvas.text(false);
@@ -55,6 +64,14 @@ std::string callsDot(const Calls& calls)
     }
     for (std::size_t i = 0; i + 1 < names.size(); ++i)
         dot += "  " + names[i] + " -> " + names[i + 1] + " [label=\" calls\"];\n";
+    // The call returning, under the call it returns to.
+    if (!calls.returning.empty()) {
+        dot += std::string("  returning [label=<") + tableStart + " color=\"" + changedColour
+            + "\"><tr><td align=\"left\">" + htmlEscaped(calls.returning) + "</td></tr></table>>];\n";
+        if (!names.empty())
+            dot += "  " + names.back() + " -> returning [dir=back, label=\" returns to\", style=dashed, color="
+                + changedColour + "];\n";
+    }
     return dot + "}\n";
 }
 
@@ -87,10 +104,32 @@ std::string call(const char* function, const std::string& argument)
     return maskedText(function) + "(" + argument + ")";
 }
 
+// The recursion whose pending calls were drawn last, for the pictures of its calls returning:
+// its function, and where its calls began (a list's first node and its length, or a line).
+struct Recursion {
+    std::string function;
+    LinkedNodes list{};
+    std::size_t length = 0;
+    const char* text = nullptr;
+};
+Recursion recursion;
+
+// What a returning call printed on its way out, as the language writes a string.
+std::string returningText(const std::string& held, std::string_view printed)
+{
+    if (printed.empty())
+        return held + " returns, printing nothing";
+    return held + " returns, having printed \"" + escapedText(printed) + "\"";
+}
+
+// The moment every picture of a call returning counts as, for a long run.
+const char* const callReturns = "a call returns";
+
 }  // namespace
 
 void drawPendingListCalls(const char* function, const char* parameter, LinkedNodes nodes)
 {
+    recursion = {function, nodes, 0, nullptr};
     if (!pictureKept(function))
         return;
     // One call per node, and the last with NULL; the walk ahead of the calls goes node by node.
@@ -98,6 +137,7 @@ void drawPendingListCalls(const char* function, const char* parameter, LinkedNod
     std::size_t count = 1;
     for (const void* node = nodes.first; node != nullptr && (count == 1 || node != nodes.first); node = nodes.next(node))
         ++count;
+    recursion.length = count - 1;
     const void* node = nodes.first;
     std::size_t at = 0;
     std::string name = maskedText(parameter);
@@ -110,6 +150,7 @@ void drawPendingListCalls(const char* function, const char* parameter, LinkedNod
 
 void drawPendingCharacterCalls(const char* function, const char* parameter, const char* text)
 {
+    recursion = {function, {}, 0, text};
     if (!pictureKept(function))
         return;
     // One call per character, and the last with the terminating zero.
@@ -215,4 +256,66 @@ void drawPendingTreeCalls(const char* function, const char* parameter, TwoLinkNo
         return held + "  " + (branch[i].left ? "left" : "right") + " of "
             + std::to_string(nodes.value(branch[i - 1].node));
     }));
+}
+
+void drawReturningListCall(const char* function, const char* parameter, LinkedNodes nodes, const char* afterValue)
+{
+    if (!pictureKept(callReturns))
+        return;
+    const void* returning = nodes.first;
+    std::string name = maskedText(parameter);
+    std::string held = call(function, returning == nullptr ? name + " = NULL"
+                                                           : name + " -> " + std::to_string(nodes.value(returning)));
+    std::string printed = returning == nullptr || afterValue == nullptr
+        ? std::string()
+        : std::to_string(nodes.value(returning)) + afterValue;
+    // The calls still pending are those over the nodes before it, from the first node.
+    std::size_t pending = 0;
+    const void* node = nullptr;
+    bool known = recursion.function == function;
+    if (known) {
+        node = recursion.list.first;
+        for (; pending < recursion.length && node != returning; ++pending)
+            node = recursion.list.next(node);
+        known = node == returning;
+    }
+    Calls calls;
+    if (known) {
+        node = recursion.list.first;
+        std::size_t at = 0;
+        calls = shortenedCalls(function, pending, [&](std::size_t i) {
+            for (; at < i; ++at)
+                node = recursion.list.next(node);
+            return call(function, name + " -> " + std::to_string(recursion.list.value(node)));
+        });
+    }
+    calls.returning = returningText(held, printed);
+    calls.caption = calls.returning;
+    showCalls(calls);
+}
+
+void drawReturningCharacterCall(const char* function, const char* parameter, const char* character,
+    std::string_view printed)
+{
+    if (!pictureKept(callReturns))
+        return;
+    std::string name = maskedText(parameter);
+    std::string_view held(character, *character == '\0' ? 0 : characterLength(character));
+    Calls calls;
+    // The calls still pending are those over the characters before it, from the line's first.
+    const char* text = recursion.text;
+    if (recursion.function == function && text != nullptr) {
+        std::vector<std::size_t> starts;
+        std::size_t at = 0;
+        for (; text[at] != '\0' && text + at != character; at += characterLength(text + at))
+            starts.push_back(at);
+        if (text + at == character)
+            calls = shortenedCalls(function, starts.size(), [&](std::size_t i) {
+                std::string_view before(text + starts[i], characterLength(text + starts[i]));
+                return call(function, name + " = " + characterLiteral(before));
+            });
+    }
+    calls.returning = returningText(call(function, name + " = " + characterLiteral(held)), printed);
+    calls.caption = calls.returning;
+    showCalls(calls);
 }

@@ -180,6 +180,26 @@ inline void drawPendingCalls(const char* function, const char* parameter, const 
         drawPendingIndexCalls(function, parameter, arrayName, values, size, key);
 }
 
+// With --draw=steps, a call of the recursion whose pending calls were drawn last (above) as it
+// returns: the call, what it printed on its way out, and the calls still pending, shortened as
+// those are. Over a list: `node` the call's node, which printed its value followed by afterValue,
+// or nothing where afterValue is nullptr.
+template <typename Node>
+    requires requires(const Node* node) { node->next; }
+void drawReturnStep(const char* function, const char* parameter, const Node* node, const char* afterValue)
+{
+    if (pictureWanted(When::everyStep))
+        drawReturningListCall(function, parameter, linkedNodes(node), afterValue);
+}
+
+// Over the characters of a line: `character` the call's character (the terminating zero for the
+// last call), which printed `printed`.
+inline void drawReturnStep(const char* function, const char* parameter, const char& character, std::string_view printed)
+{
+    if (pictureWanted(When::everyStep))
+        drawReturningCharacterCall(function, parameter, &character, printed);
+}
+
 // Records of an age and a name reference, and the name buffers they refer to: records that refer
 // into the same buffer point at one shared box. A record not yet filled shows what it holds.
 // One record and one buffer:

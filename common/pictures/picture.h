@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 // A pointer of the program, shown by its name above the node it points to. A null pointer points
 // at the NULL that ends a list.
@@ -104,6 +105,12 @@ void drawPendingListCalls(const char* function, const char* parameter, LinkedNod
 void drawPendingCharacterCalls(const char* function, const char* parameter, const char* text);
 void drawPendingIndexCalls(const char* function, const char* parameter, const char* arrayName, const int* values,
     int size, int key);
+// A call of the recursion whose pending calls were drawn last, as it returns: over a list (the
+// node nodes.first; it printed its value and afterValue, or nothing where afterValue is nullptr),
+// or over the characters of a line (at character; it printed `printed`).
+void drawReturningListCall(const char* function, const char* parameter, LinkedNodes nodes, const char* afterValue);
+void drawReturningCharacterCall(const char* function, const char* parameter, const char* character,
+    std::string_view printed);
 void drawPendingTreeCalls(const char* function, const char* parameter, TwoLinkNodes nodes);
 // Records, each as `recordsName` (one record) or `recordsName[i]`, and the name buffers they may
 // refer to: `buffers` holds bufferCount buffers of `capacity` bytes one after the other, named
