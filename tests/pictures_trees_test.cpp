@@ -151,6 +151,53 @@ No call is pending: the recursion is over.
 
 )",
         "--draw=steps"),
+    // keycount counts on the way in: each call returns with the count the calls after it left.
+    run("keycount_returning", "keycount", "3\n2\n", R"(Enter the size of the list: Printing the list:
+2    2    1    
+Enter the key to find it's occurence: 
+countOccurrences(index = 3) returns, count = 2
+
+The calls still pending, the first at the top:
+countOccurrences(index = 0)  values[0] = 2, the key
+  countOccurrences(index = 1)  values[1] = 2, the key
+    countOccurrences(index = 2)  values[2] = 1
+
+
+countOccurrences(index = 2) returns, count = 2
+
+The calls still pending, the first at the top:
+countOccurrences(index = 0)  values[0] = 2, the key
+  countOccurrences(index = 1)  values[1] = 2, the key
+
+
+countOccurrences(index = 1) returns, count = 2
+
+The calls still pending, the first at the top:
+countOccurrences(index = 0)  values[0] = 2, the key
+
+
+countOccurrences(index = 0) returns, count = 2
+
+No call is pending: the recursion is over.
+
+
+The calls pending at the deepest point, the first at the top:
+countOccurrences(index = 0)  values[0] = 2, the key
+  countOccurrences(index = 1)  values[1] = 2, the key
+    countOccurrences(index = 2)  values[2] = 1
+      countOccurrences(index = 3)
+
+
+index    0   1   2
+       +---+---+---+
+values | 2 | 2 | 1 |
+       +---+---+---+
+         ^   ^
+^ equal to the key 2
+
+2 occurs for 2 times.
+)",
+        "--draw=steps"),
 };
 
 class RecursionPictures : public testing::TestWithParam<Transcript> {};
@@ -181,6 +228,38 @@ std::vector<std::string> picturesOf(const std::string& text, const std::string& 
         pictures.push_back(text.substr(at + 1, end - at));
     }
     return pictures;
+}
+
+// 5, 8, 3, 9, 7: when 8's right side (7) is linked, the left side of the root is a chain from 9
+// to 7 while the root still holds its tree links: 5's left link still leads to 8, and 3 is not yet
+// reached.
+TEST(TreeToRing, HalfTreeHalfChainAsItIs)
+{
+    RunOptions steps;
+    steps.arguments = {"--draw=steps"};
+    RunResult result = runProgram("treering", "5\n1\n8\n1\n3\n1\n9\n1\n7\n0\n", steps);
+    ASSERT_EQ(describeEnd(result), "exit 0") << result.err;
+    std::vector<std::string> pictures = picturesOf(result.out, "first->left = node; node->right = first");
+    ASSERT_EQ(pictures.size(), 2u) << result.out;
+    EXPECT_EQ(pictures[0], R"(first->left = node; node->right = first
+
+         left      value   right
+         -> NULL       9   -> 8
+node ->  -> 9          8   => 7
+first -> => 8          7   -> NULL
+         -> 8          5   -> 3
+         -> NULL       3   -> NULL
+=> the links just made
+)");
+    EXPECT_EQ(picturesOf(result.out, "before linkSubtree(root)").size(), 1u);
+    EXPECT_EQ(picturesOf(result.out, "linkSubtree returns node").size(), 5u);
+    EXPECT_EQ(picturesOf(result.out, "head->left = tail; tail->right = head").size(), 1u);
+    // Plain --draw keeps the key moments only: none of the conversion's steps.
+    RunOptions plain;
+    plain.arguments = {"--draw"};
+    RunResult drawn = runProgram("treering", "5\n1\n8\n1\n3\n1\n9\n1\n7\n0\n", plain);
+    EXPECT_EQ(drawn.out.find("linkSubtree returns node"), std::string::npos) << drawn.out;
+    EXPECT_EQ(drawn.out.find("->left = "), std::string::npos) << drawn.out;
 }
 
 // 1 to 250 entered in ascending order, then 0: one branch of 250 nodes to the left of the root

@@ -166,6 +166,30 @@ void drawPendingCharacterCalls(const char* function, const char* parameter, cons
     }));
 }
 
+namespace {
+
+// A recursion of one call per element of an array, and the last with the index equal to its size.
+struct IndexCalls {
+    const char* function;
+    const char* parameter;
+    const char* arrayName;
+    const int* values;
+    std::size_t count;
+    int key;
+};
+
+std::string indexCall(const IndexCalls& calls, std::size_t i)
+{
+    std::string held = call(calls.function, maskedText(calls.parameter) + " = " + std::to_string(i));
+    if (i == calls.count)
+        return held;
+    std::string element = maskedText(calls.arrayName) + "[" + std::to_string(i) + "] = "
+        + std::to_string(calls.values[i]);
+    return held + "  " + element + (calls.values[i] == calls.key ? ", the key" : "");
+}
+
+}  // namespace
+
 void drawPendingIndexCalls(const char* function, const char* parameter, const char* arrayName, const int* values,
     int size, int key)
 {
@@ -173,15 +197,24 @@ void drawPendingIndexCalls(const char* function, const char* parameter, const ch
         return;
     // One call per element, and the last with the index equal to the size.
     std::size_t count = size > 0 ? static_cast<std::size_t>(size) : 0;
-    std::string name = maskedText(parameter);
-    std::string array = maskedText(arrayName);
-    showCalls(shortenedCalls(function, count + 1, [&](std::size_t i) {
-        std::string held = call(function, name + " = " + std::to_string(i));
-        if (i == count)
-            return held;
-        std::string element = array + "[" + std::to_string(i) + "] = " + std::to_string(values[i]);
-        return held + "  " + element + (values[i] == key ? ", the key" : "");
-    }));
+    showCalls(shortenedCalls(function, count + 1,
+        [&](std::size_t i) { return indexCall({function, parameter, arrayName, values, count, key}, i); }));
+}
+
+void drawReturningIndexCall(const char* function, const char* parameter, const char* arrayName, const int* values,
+    int size, int index, int key, int counted)
+{
+    if (!pictureKept(callReturns))
+        return;
+    std::size_t count = size > 0 ? static_cast<std::size_t>(size) : 0;
+    std::size_t at = index > 0 ? std::min(static_cast<std::size_t>(index), count) : 0;
+    IndexCalls calls{function, parameter, arrayName, values, count, key};
+    // The calls still pending are those over the indexes before it.
+    Calls shown = shortenedCalls(function, at, [&](std::size_t i) { return indexCall(calls, i); });
+    shown.returning = call(function, maskedText(parameter) + " = " + std::to_string(at)) + " returns, count = "
+        + std::to_string(counted);
+    shown.caption = shown.returning;
+    showCalls(shown);
 }
 
 namespace {

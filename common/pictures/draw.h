@@ -200,6 +200,15 @@ inline void drawReturnStep(const char* function, const char* parameter, const ch
         drawReturningCharacterCall(function, parameter, &character, printed);
 }
 
+// Over the elements of an array: `index` the call's index (size for the last call), and `count`
+// what the recursion has counted when the call returns.
+inline void drawReturnStep(const char* function, const char* parameter, const char* arrayName, const int* values,
+    int size, int index, int key, int count)
+{
+    if (pictureWanted(When::everyStep))
+        drawReturningIndexCall(function, parameter, arrayName, values, size, index, key, count);
+}
+
 // Records of an age and a name reference, and the name buffers they refer to: records that refer
 // into the same buffer point at one shared box. A record not yet filled shows what it holds.
 // One record and one buffer:

@@ -111,6 +111,9 @@ void drawPendingIndexCalls(const char* function, const char* parameter, const ch
 void drawReturningListCall(const char* function, const char* parameter, LinkedNodes nodes, const char* afterValue);
 void drawReturningCharacterCall(const char* function, const char* parameter, const char* character,
     std::string_view printed);
+// Over an array (at index; count is what the recursion has counted when it returns).
+void drawReturningIndexCall(const char* function, const char* parameter, const char* arrayName, const int* values,
+    int size, int index, int key, int count);
 void drawPendingTreeCalls(const char* function, const char* parameter, TwoLinkNodes nodes);
 // Records, each as `recordsName` (one record) or `recordsName[i]`, and the name buffers they may
 // refer to: `buffers` holds bufferCount buffers of `capacity` bytes one after the other, named
