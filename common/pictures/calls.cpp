@@ -1,7 +1,8 @@
 // The calls a recursion has pending at its deepest point, the first at the top, each with the
 // node, character or index it holds: one call per node of a list or of a line, per element of
 // keycount's array, or per level of the deepest branch of treering's tree. A long chain of calls
-// is shortened like a long list.
+// is shortened like a long list. With --draw=steps, each call as it returns too: what it printed
+// or counted, and the calls still pending.
 #include <algorithm>
 #include <cstddef>
 #include <string>

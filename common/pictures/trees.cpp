@@ -1,5 +1,6 @@
-// The ordered tree of treering as an outline, and the circular doubly linked list its nodes are
-// turned into, drawn as a chain with both links (lists.cpp) under the tree it was made of.
+// The ordered tree of treering as an outline, the circular doubly linked list its nodes are
+// turned into, drawn as a chain with both links (lists.cpp) under the tree it was made of, and
+// with --draw=steps the conversion between them link by link.
 #include <algorithm>
 #include <cstddef>
 #include <string>
