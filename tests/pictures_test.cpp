@@ -781,6 +781,9 @@ node -> -> NULL       8   -> NULL
         -> 8          5   -> 3
         -> NULL       3   -> NULL
 
+The calls still pending, the first at the top:
+linkSubtree(node -> 5)
+
 
 last->right = node; node->left = last
 
@@ -798,6 +801,9 @@ linkSubtree returns node
         -> 8          5   -> 3
 node -> -> NULL       3   -> NULL
 
+The calls still pending, the first at the top:
+linkSubtree(node -> 5)
+
 
 first->left = node; node->right = first
 
@@ -814,6 +820,8 @@ linkSubtree returns node
         -> NULL       8   -> 5
 node -> -> 8          5   -> 3
         -> 5          3   -> NULL
+
+No call is pending: the recursion is over.
 
 
 head->left = tail; tail->right = head

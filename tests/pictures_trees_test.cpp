@@ -278,7 +278,18 @@ TEST(TreeToRing, LongConversionThinned)
     // 249 links to the left part (pictures 1 to 100, 110 to 240), 251 returns (1 to 100, 110 to 250).
     std::vector<std::string> links = picturesOf(result.out, "last->right = node; node->left = last");
     EXPECT_EQ(links.size(), 114u);
-    EXPECT_EQ(picturesOf(result.out, "linkSubtree returns node").size(), 115u);
+    // Each call returning lists the calls still pending over its ancestors, a deep branch shortened.
+    std::string returns = "linkSubtree returns node";
+    std::vector<std::string> returning = picturesOf(result.out, returns);
+    EXPECT_EQ(returning.size(), 115u);
+    // The first, of node 250 at the bottom of the branch.
+    std::size_t first = result.out.find("\n" + returns + "\n");
+    ASSERT_NE(first, std::string::npos);
+    std::string tail = result.out.substr(first, 2000);
+    EXPECT_NE(tail.find("\nThe calls still pending, the first at the top:\nlinkSubtree(node -> 1)\n"
+                            "  linkSubtree(node -> 2)\n"),
+            std::string::npos) << tail;
+    EXPECT_NE(tail.find(" more calls ...\n"), std::string::npos) << tail;
     EXPECT_EQ(picturesOf(result.out, "first->left = node; node->right = first").size(), 1u);
     EXPECT_EQ(occurrences(result.out, "(A long run: after 100 pictures of one moment only every 10th is drawn"), 1u);
     for (const std::string& picture : links)

@@ -100,7 +100,7 @@ static TreeNode* linkSubtree(TreeNode* node)
         node->right = first;
         drawTreeToRingStep("first->left = node; node->right = first", node, first, {{"node", node}, {"first", first}});
     }
-    drawTreeToRingStep("linkSubtree returns node", node, nullptr, {{"node", node}});
+    drawTreeToRingReturn("linkSubtree returns node", "linkSubtree", "node", node);
     return node;
 }
 

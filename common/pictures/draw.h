@@ -146,6 +146,16 @@ void drawTreeToRingStep(const char* moment, const Node* before, std::type_identi
             labels.begin(), labels.size());
 }
 
+// A picture of the conversion as the call function(parameter) over node returns, with the calls
+// still pending over the node's ancestors in the tree listed under it.
+template <typename Node>
+void drawTreeToRingReturn(const char* moment, const char* function, const char* parameter, const Node* node)
+{
+    PointerLabel label{parameter, node};
+    if (pictureWanted(When::everyStep))
+        drawTwoLinkConversion(moment, twoLinkNodes(node), false, nullptr, nullptr, &label, 1, function);
+}
+
 // The calls a recursion has pending at its deepest point, the first at the top, each with what it
 // holds: function(parameter -> value) for a recursion over a list from its first node, or over a
 // tree from its root along its deepest branch; function(parameter = 'c') over the characters of a

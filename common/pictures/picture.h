@@ -98,9 +98,10 @@ void drawTwoLinkRing(const char* moment, const char* name, TwoLinkNodes nodes, c
     std::size_t labelCount);
 // treering's conversion: start records the order of the tree's nodes (from nodes.first, the root)
 // that every later picture lists them in; before->right = after and after->left = before are the
-// two links just made (nullptr: none).
+// two links just made (nullptr: none). Where `returning` names the recursive function, the call over
+// the first label's node returns, and the calls still pending are listed under the picture.
 void drawTwoLinkConversion(const char* moment, TwoLinkNodes nodes, bool start, const void* before, const void* after,
-    const PointerLabel* labels, std::size_t labelCount);
+    const PointerLabel* labels, std::size_t labelCount, const char* returning = nullptr);
 void drawPendingListCalls(const char* function, const char* parameter, LinkedNodes nodes);
 void drawPendingCharacterCalls(const char* function, const char* parameter, const char* text);
 void drawPendingIndexCalls(const char* function, const char* parameter, const char* arrayName, const int* values,

@@ -265,6 +265,7 @@ namespace {
 struct Conversion {
     std::vector<const void*> order;                                // the nodes in order
     std::vector<std::pair<const void*, std::size_t>> positions;   // sorted by node
+    std::vector<const void*> parents;                              // each node's parent in the tree, in order
 };
 Conversion conversion;
 
@@ -285,6 +286,7 @@ void recordOrder(const TwoLinkNodes& nodes)
     std::sort(conversion.positions.begin(), conversion.positions.end());
 }
 
+
 std::size_t positionOf(const void* node)
 {
     auto found = std::lower_bound(conversion.positions.begin(), conversion.positions.end(),
@@ -292,6 +294,16 @@ std::size_t positionOf(const void* node)
     if (node == nullptr || found == conversion.positions.end() || found->first != node)
         return picture::nowhere;
     return found->second;
+}
+
+// Each node's parent in the tree as it was, by its position in order.
+void recordParents(const TwoLinkNodes& nodes)
+{
+    conversion.parents.assign(conversion.order.size(), nullptr);
+    for (const void* node : conversion.order)
+        for (const void* child : {nodes.left(node), nodes.right(node)})
+            if (std::size_t at = positionOf(child); at != picture::nowhere)
+                conversion.parents[at] = node;
 }
 
 // One row of the picture: a node, or the rows left out ("... N more ...").
@@ -309,7 +321,39 @@ struct LinkTable {
     std::string caption;
     std::vector<LinkRow> rows;
     std::vector<std::string> notes;
+    std::vector<std::string> pending;  // a call returning: the calls still pending, the first at the top
 };
+
+// The calls of a recursion over the tree still pending as the call over `node` returns: one over
+// each of its ancestors, the root's first, the middle ones left out of a deep branch.
+std::vector<std::string> pendingCalls(const TwoLinkNodes& nodes, const char* function, const char* parameter,
+    const void* node)
+{
+    std::vector<const void*> branch;
+    for (std::size_t at = positionOf(node); at != picture::nowhere;) {
+        const void* parent = conversion.parents[at];
+        if (parent == nullptr)
+            break;
+        branch.insert(branch.begin(), parent);
+        at = positionOf(parent);
+    }
+    std::vector<std::string> lines;
+    if (branch.empty()) {
+        lines.push_back("No call is pending: the recursion is over.");
+        return lines;
+    }
+    lines.push_back("The calls still pending, the first at the top:");
+    std::size_t at = 0;
+    for (const picture::Range& range : picture::shownRanges(branch.size(), {})) {
+        if (range.begin > at)
+            lines.push_back(std::string(2 * (lines.size() - 1), ' ') + "... " + std::to_string(range.begin - at)
+                + " more calls ...");
+        for (at = range.begin; at < range.end; ++at)
+            lines.push_back(std::string(std::min<std::size_t>(2 * (lines.size() - 1), 40), ' ') + maskedText(function)
+                + "(" + maskedText(parameter) + " -> " + std::to_string(nodes.value(branch[at])) + ")");
+    }
+    return lines;
+}
 
 std::string linkTarget(const TwoLinkNodes& nodes, const void* target)
 {
@@ -319,7 +363,7 @@ std::string linkTarget(const TwoLinkNodes& nodes, const void* target)
 LinkTable linkTable(const char* moment, const TwoLinkNodes& nodes, const void* before, const void* after,
     const PointerLabel* labels, std::size_t labelCount)
 {
-    LinkTable table{moment, {}, {}};
+    LinkTable table{moment, {}, {}, {}};
     std::vector<std::size_t> marked{positionOf(before), positionOf(after)};
     for (std::size_t i = 0; i < labelCount; ++i) {
         marked.push_back(positionOf(labels[i].node));
@@ -387,6 +431,10 @@ std::string linkTableText(const LinkTable& table, bool colour)
         canvas.put(line++, 0, "=> the links just made", Tone::changed);
     for (const std::string& note : table.notes)
         canvas.put(line++, 0, note);
+    if (!table.pending.empty())
+        ++line;
+    for (const std::string& call : table.pending)
+        canvas.put(line++, 0, call);
     return canvas.text(colour);
 }
 
@@ -397,6 +445,7 @@ std::string linkTableDot(const LinkTable& table)
 {
     std::vector<std::string> notes = table.notes;
     notes.push_back("solid arrows: right; dashed arrows: left");
+    notes.insert(notes.end(), table.pending.begin(), table.pending.end());
     std::string dot = graphStart("conversion", table.caption, notes) + "  nodesep=0.4;\n";
     std::string sameRank = "  { rank=same;";
     std::vector<std::pair<std::string, std::string>> labels;
@@ -450,13 +499,17 @@ void addLinkEdges(std::string& dot, const LinkTable& table, const std::vector<co
 }  // namespace
 
 void drawTwoLinkConversion(const char* moment, TwoLinkNodes nodes, bool start, const void* before, const void* after,
-    const PointerLabel* labels, std::size_t labelCount)
+    const PointerLabel* labels, std::size_t labelCount, const char* returning)
 {
-    if (start)
+    if (start) {
         recordOrder(nodes);
+        recordParents(nodes);
+    }
     if (!pictureKept(moment))
         return;
     LinkTable table = linkTable(moment, nodes, before, after, labels, labelCount);
+    if (returning != nullptr && labelCount > 0)
+        table.pending = pendingCalls(nodes, returning, labels[0].name, labels[0].node);
     show([&] { return linkTableText(table, pictureSettings().color); },
         [&] {
             // The nodes each row shows, for the links between the rows.
