@@ -287,8 +287,9 @@ TEST(TreeToRing, LongConversionThinned)
     ASSERT_NE(first, std::string::npos);
     std::string tail = result.out.substr(first, 2000);
     EXPECT_NE(tail.find("\nThe calls still pending, the first at the top:\nlinkSubtree(node -> 1)\n"
-                            "  linkSubtree(node -> 2)\n"),
-            std::string::npos) << tail;
+                        "  linkSubtree(node -> 2)\n"),
+        std::string::npos)
+        << tail;
     EXPECT_NE(tail.find(" more calls ...\n"), std::string::npos) << tail;
     EXPECT_EQ(picturesOf(result.out, "first->left = node; node->right = first").size(), 1u);
     EXPECT_EQ(occurrences(result.out, "(A long run: after 100 pictures of one moment only every 10th is drawn"), 1u);
