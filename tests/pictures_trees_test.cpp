@@ -262,6 +262,19 @@ first -> => 8          7   -> NULL
     EXPECT_EQ(drawn.out.find("->left = "), std::string::npos) << drawn.out;
 }
 
+// With --color the two links just made are yellow, as every re-pointed link is.
+TEST(TreeToRing, LinksJustMadeColoured)
+{
+    RunOptions coloured;
+    coloured.arguments = {"--draw=steps", "--color"};
+    RunResult result = runProgram("treering", "5\n1\n3\n1\n8\n0\n", coloured);
+    ASSERT_EQ(describeEnd(result), "exit 0") << result.err;
+    EXPECT_NE(result.out.find("last -> -> NULL       8   \x1B[33m=> 5\x1B[0m\n"
+                              "node -> \x1B[33m=> 8\x1B[0m          5   -> 3\n"),
+        std::string::npos)
+        << result.out;
+}
+
 // 1 to 250 entered in ascending order, then 0: one branch of 250 nodes to the left of the root
 // and 0 to its right. The conversion's pictures are thinned as every long run is (100 of each
 // moment, then every 10th), and each shows the nodes around the pointers named, with the rest
