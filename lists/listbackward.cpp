@@ -16,10 +16,13 @@ static void printListForward(const ListNode* node)
 // The rest of the list first, then this node: the last node's value comes out first.
 static void printListBackward(const ListNode* node)
 {
-    if (node == nullptr)
+    if (node == nullptr) {
+        drawReturnStep("printListBackward", "node", node, nullptr);
         return;
+    }
     printListBackward(node->next);
     std::printf("%d\t", node->value);
+    drawReturnStep("printListBackward", "node", node, "\t");
 }
 
 int main()

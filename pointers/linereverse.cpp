@@ -10,11 +10,14 @@
 // own order, so the line is reversed by character.
 static void printLineBackwards(const char& text)
 {
-    if (text == '\0')
+    if (text == '\0') {
+        drawReturnStep("printLineBackwards", "text", text, "");
         return;
+    }
     int length = static_cast<int>(characterLength(&text));
     printLineBackwards(*(&text + length));
     std::printf("%.*s", length, &text);
+    drawReturnStep("printLineBackwards", "text", text, {&text, static_cast<std::size_t>(length)});
 }
 
 int main()

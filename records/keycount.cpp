@@ -20,11 +20,14 @@ static int nextRandom()
 // Adds 1 to count for each element from index up to size that equals key.
 static void countOccurrences(const int values[], int size, int index, int key, int& count)
 {
-    if (index == size)
+    if (index == size) {
+        drawReturnStep("countOccurrences", "index", "values", values, size, index, key, count);
         return;
+    }
     if (values[index] == key)
         ++count;
     countOccurrences(values, size, index + 1, key, count);
+    drawReturnStep("countOccurrences", "index", "values", values, size, index, key, count);
 }
 
 int main()

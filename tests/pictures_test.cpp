@@ -677,7 +677,8 @@ Circular list generated
 Displaying the list elements
 3	2	1	and back to 3	2 ..
 )"),
-    // Each entry appended through the tail link, the link re-pointed to it drawn "=>".
+    // Each entry appended through the tail link, the link re-pointed to it drawn "=>"; then each call
+    // of the recursion as it returns, with what it printed and the calls still pending.
     stepwise("listbackward_each_entry_at_the_tail", "listbackward", entryAnswers({4, 7}),
         listHeading + R"(Enter number: 
 head, tail
@@ -709,8 +710,27 @@ head
 Displaying the nodes in the list:
 4	7	
 Displaying the list in reverse:
-)" + pendingListCalls("printListBackward", {4, 7}) + "7\t4\t"),
-    // Each insertion into the tree, the node inserted marked.
+)" + pendingListCalls("printListBackward", {4, 7}) + R"(
+printListBackward(node = NULL) returns, printing nothing
+
+The calls still pending, the first at the top:
+printListBackward(node -> 4)
+  printListBackward(node -> 7)
+
+7	
+printListBackward(node -> 7) returns, having printed "7\t"
+
+The calls still pending, the first at the top:
+printListBackward(node -> 4)
+
+4	
+printListBackward(node -> 4) returns, having printed "4\t"
+
+No call is pending: the recursion is over.
+
+)"),
+    // Each insertion into the tree, the node inserted marked; then the tree becoming a ring link by
+    // link, each node's links as they are, the two just made marked "=>".
     stepwise("treering_each_insertion", "treering", entryAnswers({5, 3, 8}),
         "Creating binary tree:\n" + treePrompt + R"(
 root
@@ -746,6 +766,73 @@ Displaying binary tree:
 The calls pending at the deepest point, the first at the top:
 linkSubtree(node -> 5)
   linkSubtree(node -> 8)  left of 5
+
+
+before linkSubtree(root)
+
+        left      value   right
+        -> NULL       8   -> NULL
+root -> -> 8          5   -> 3
+        -> NULL       3   -> NULL
+
+
+linkSubtree returns node
+
+        left      value   right
+node -> -> NULL       8   -> NULL
+        -> 8          5   -> 3
+        -> NULL       3   -> NULL
+
+The calls still pending, the first at the top:
+linkSubtree(node -> 5)
+
+
+last->right = node; node->left = last
+
+        left      value   right
+last -> -> NULL       8   => 5
+node -> => 8          5   -> 3
+        -> NULL       3   -> NULL
+=> the links just made
+
+
+linkSubtree returns node
+
+        left      value   right
+        -> NULL       8   -> 5
+        -> 8          5   -> 3
+node -> -> NULL       3   -> NULL
+
+The calls still pending, the first at the top:
+linkSubtree(node -> 5)
+
+
+first->left = node; node->right = first
+
+         left      value   right
+         -> NULL       8   -> 5
+node ->  -> 8          5   => 3
+first -> => 5          3   -> NULL
+=> the links just made
+
+
+linkSubtree returns node
+
+        left      value   right
+        -> NULL       8   -> 5
+node -> -> 8          5   -> 3
+        -> 5          3   -> NULL
+
+No call is pending: the recursion is over.
+
+
+head->left = tail; tail->right = head
+
+        left   value   right
+head -> => 3       8   -> 5
+root -> -> 8       5   -> 3
+tail -> -> 5       3   => 8
+=> the links just made
 
 
 root

@@ -90,6 +90,7 @@ static TreeNode* linkSubtree(TreeNode* node)
             last = last->right;
         last->right = node;
         node->left = last;
+        drawTreeToRingStep("last->right = node; node->left = last", last, node, {{"node", node}, {"last", last}});
     }
     if (node->right != nullptr) {
         TreeNode* first = linkSubtree(node->right);
@@ -97,7 +98,9 @@ static TreeNode* linkSubtree(TreeNode* node)
             first = first->left;
         first->left = node;
         node->right = first;
+        drawTreeToRingStep("first->left = node; node->right = first", node, first, {{"node", node}, {"first", first}});
     }
+    drawTreeToRingReturn("linkSubtree returns node", "linkSubtree", "node", node);
     return node;
 }
 
@@ -106,6 +109,7 @@ static TreeNode* treeToRing(TreeNode* root)
 {
     if (root == nullptr)
         return nullptr;
+    drawTreeToRingStart("before linkSubtree(root)", "root", root);
     linkSubtree(root);
     TreeNode* head = root;
     while (head->left != nullptr)
@@ -115,6 +119,8 @@ static TreeNode* treeToRing(TreeNode* root)
         tail = tail->right;
     head->left = tail;
     tail->right = head;
+    drawTreeToRingStep(
+        "head->left = tail; tail->right = head", tail, head, {{"head", head}, {"tail", tail}, {"root", root}});
     return head;
 }
 

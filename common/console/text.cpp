@@ -162,6 +162,37 @@ std::string maskedText(std::string_view text)
     return masked;
 }
 
+std::string characterLiteral(std::string_view character)
+{
+    if (character.empty())
+        return "'\\0'";
+    switch (character[0]) {
+    case '\'': return "'\\''";
+    case '\\': return "'\\\\'";
+    case '\0': return "'\\0'";
+    case '\a': return "'\\a'";
+    case '\b': return "'\\b'";
+    case '\f': return "'\\f'";
+    case '\n': return "'\\n'";
+    case '\r': return "'\\r'";
+    case '\t': return "'\\t'";
+    case '\v': return "'\\v'";
+    default:
+        break;
+    }
+    std::string literal = "'";
+    if (printableLength(character) == character.size()) {
+        literal += character;
+    } else {
+        for (char byte : character) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(byte));
+            literal += escaped;
+        }
+    }
+    return literal + "'";
+}
+
 QuotedText quoteText(std::string_view text)
 {
     QuotedText quoted{};

@@ -52,6 +52,13 @@ std::string escapedText(std::string_view text, std::size_t limit = 2000);
 // picture masks it: the boxes of a picture keep their width.
 std::string maskedText(std::string_view text);
 
+// One character as a C character literal writes it, quotes and all: printable ASCII and a whole
+// UTF-8 character as they are ('a', 'é'), a quote and a backslash as '\'' and '\\', the control
+// characters C names as '\t', '\n', '\0' and so on, and any other byte (a control character, one
+// of a broken UTF-8 sequence) as \xNN, so a picture never carries what a terminal would act on.
+// character holds one character by the rule of characterLength(); an empty one is '\0'.
+std::string characterLiteral(std::string_view character);
+
 // An address as upper-case hexadecimal digits, zero-filled to the width of an address and without
 // a prefix, the same on every platform.
 struct AddressText {

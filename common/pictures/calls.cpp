@@ -1,7 +1,8 @@
 // The calls a recursion has pending at its deepest point, the first at the top, each with the
 // node, character or index it holds: one call per node of a list or of a line, per element of
 // keycount's array, or per level of the deepest branch of treering's tree. A long chain of calls
-// is shortened like a long list.
+// is shortened like a long list. With --draw=steps, each call as it returns too: what it printed
+// or counted, and the calls still pending.
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -18,20 +19,29 @@ using picture::Calls;
 namespace {
 
 const char* const callsHeading = "The calls pending at the deepest point, the first at the top:";
+const char* const stillPendingHeading = "The calls still pending, the first at the top:";
 
 std::string callsText(const Calls& calls)
 {
     Canvas canvas;
-    canvas.put(0, 0, callsHeading);
-    std::size_t line = 1;
+    std::size_t line = 0;
+    if (!calls.returning.empty()) {
+        canvas.put(line++, 0, calls.returning);
+        ++line;
+    }
+    if (calls.returning.empty() || !calls.lines.empty())
+        canvas.put(line++, 0, calls.returning.empty() ? callsHeading : stillPendingHeading);
+    else
+        canvas.put(line++, 0, "No call is pending: the recursion is over.");
+    std::size_t first = line;
     for (std::size_t i = 0; i < calls.lines.size(); ++i) {
         if (i == calls.hiddenAfter && calls.hidden > 0) {
-            canvas.put(line, 2 * (line - 1), "... " + std::to_string(calls.hidden) + " more calls ...");
+            canvas.put(line, 2 * (line - first), "... " + std::to_string(calls.hidden) + " more calls ...");
             ++line;
         }
         // Each call one step further in, as far as the line still fits the screen.
         std::size_t width = widthOf(calls.lines[i]);
-        canvas.put(line, std::min(2 * (line - 1), width < pictureWidth ? pictureWidth - width : 0), calls.lines[i]);
+        canvas.put(line, std::min(2 * (line - first), width < pictureWidth ? pictureWidth - width : 0), calls.lines[i]);
         ++line;
     }
     return canvas.text(false);
@@ -55,6 +65,14 @@ std::string callsDot(const Calls& calls)
     }
     for (std::size_t i = 0; i + 1 < names.size(); ++i)
         dot += "  " + names[i] + " -> " + names[i + 1] + " [label=\" calls\"];\n";
+    // The call returning, under the call it returns to.
+    if (!calls.returning.empty()) {
+        dot += std::string("  returning [label=<") + tableStart + " color=\"" + changedColour
+            + "\"><tr><td align=\"left\">" + htmlEscaped(calls.returning) + "</td></tr></table>>];\n";
+        if (!names.empty())
+            dot += "  " + names.back() + " -> returning [dir=back, label=\" returns to\", style=dashed, color="
+                + changedColour + "];\n";
+    }
     return dot + "}\n";
 }
 
@@ -87,10 +105,32 @@ std::string call(const char* function, const std::string& argument)
     return maskedText(function) + "(" + argument + ")";
 }
 
+// The recursion whose pending calls were drawn last, for the pictures of its calls returning:
+// its function, and where its calls began (a list's first node and its length, or a line).
+struct Recursion {
+    std::string function;
+    LinkedNodes list{};
+    std::size_t length = 0;
+    const char* text = nullptr;
+};
+Recursion recursion;
+
+// What a returning call printed on its way out, as the language writes a string.
+std::string returningText(const std::string& held, std::string_view printed)
+{
+    if (printed.empty())
+        return held + " returns, printing nothing";
+    return held + " returns, having printed \"" + escapedText(printed) + "\"";
+}
+
+// The moment every picture of a call returning counts as, for a long run.
+const char* const callReturns = "a call returns";
+
 }  // namespace
 
 void drawPendingListCalls(const char* function, const char* parameter, LinkedNodes nodes)
 {
+    recursion = {function, nodes, 0, nullptr};
     if (!pictureKept(function))
         return;
     // One call per node, and the last with NULL; the walk ahead of the calls goes node by node.
@@ -98,6 +138,7 @@ void drawPendingListCalls(const char* function, const char* parameter, LinkedNod
     std::size_t count = 1;
     for (const void* node = nodes.first; node != nullptr && (count == 1 || node != nodes.first); node = nodes.next(node))
         ++count;
+    recursion.length = count - 1;
     const void* node = nodes.first;
     std::size_t at = 0;
     std::string name = maskedText(parameter);
@@ -110,6 +151,7 @@ void drawPendingListCalls(const char* function, const char* parameter, LinkedNod
 
 void drawPendingCharacterCalls(const char* function, const char* parameter, const char* text)
 {
+    recursion = {function, {}, 0, text};
     if (!pictureKept(function))
         return;
     // One call per character, and the last with the terminating zero.
@@ -119,11 +161,35 @@ void drawPendingCharacterCalls(const char* function, const char* parameter, cons
     std::string name = maskedText(parameter);
     showCalls(shortenedCalls(function, starts.size() + 1, [&](std::size_t i) {
         if (i == starts.size())
-            return call(function, name + " = '\\0'");
+            return call(function, name + " = " + characterLiteral(""));
         std::string_view character(text + starts[i], characterLength(text + starts[i]));
-        return call(function, name + " = '" + maskedText(character) + "'");
+        return call(function, name + " = " + characterLiteral(character));
     }));
 }
+
+namespace {
+
+// A recursion of one call per element of an array, and the last with the index equal to its size.
+struct IndexCalls {
+    const char* function;
+    const char* parameter;
+    const char* arrayName;
+    const int* values;
+    std::size_t count;
+    int key;
+};
+
+std::string indexCall(const IndexCalls& calls, std::size_t i)
+{
+    std::string held = call(calls.function, maskedText(calls.parameter) + " = " + std::to_string(i));
+    if (i == calls.count)
+        return held;
+    std::string element = maskedText(calls.arrayName) + "[" + std::to_string(i) + "] = "
+        + std::to_string(calls.values[i]);
+    return held + "  " + element + (calls.values[i] == calls.key ? ", the key" : "");
+}
+
+}  // namespace
 
 void drawPendingIndexCalls(const char* function, const char* parameter, const char* arrayName, const int* values,
     int size, int key)
@@ -132,15 +198,24 @@ void drawPendingIndexCalls(const char* function, const char* parameter, const ch
         return;
     // One call per element, and the last with the index equal to the size.
     std::size_t count = size > 0 ? static_cast<std::size_t>(size) : 0;
-    std::string name = maskedText(parameter);
-    std::string array = maskedText(arrayName);
-    showCalls(shortenedCalls(function, count + 1, [&](std::size_t i) {
-        std::string held = call(function, name + " = " + std::to_string(i));
-        if (i == count)
-            return held;
-        std::string element = array + "[" + std::to_string(i) + "] = " + std::to_string(values[i]);
-        return held + "  " + element + (values[i] == key ? ", the key" : "");
-    }));
+    showCalls(shortenedCalls(function, count + 1,
+        [&](std::size_t i) { return indexCall({function, parameter, arrayName, values, count, key}, i); }));
+}
+
+void drawReturningIndexCall(const char* function, const char* parameter, const char* arrayName, const int* values,
+    int size, int index, int key, int counted)
+{
+    if (!pictureKept(callReturns))
+        return;
+    std::size_t count = size > 0 ? static_cast<std::size_t>(size) : 0;
+    std::size_t at = index > 0 ? std::min(static_cast<std::size_t>(index), count) : 0;
+    IndexCalls calls{function, parameter, arrayName, values, count, key};
+    // The calls still pending are those over the indexes before it.
+    Calls shown = shortenedCalls(function, at, [&](std::size_t i) { return indexCall(calls, i); });
+    shown.returning = call(function, maskedText(parameter) + " = " + std::to_string(at)) + " returns, count = "
+        + std::to_string(counted);
+    shown.caption = shown.returning;
+    showCalls(shown);
 }
 
 namespace {
@@ -215,4 +290,66 @@ void drawPendingTreeCalls(const char* function, const char* parameter, TwoLinkNo
         return held + "  " + (branch[i].left ? "left" : "right") + " of "
             + std::to_string(nodes.value(branch[i - 1].node));
     }));
+}
+
+void drawReturningListCall(const char* function, const char* parameter, LinkedNodes nodes, const char* afterValue)
+{
+    if (!pictureKept(callReturns))
+        return;
+    const void* returning = nodes.first;
+    std::string name = maskedText(parameter);
+    std::string held = call(function, returning == nullptr ? name + " = NULL"
+                                                           : name + " -> " + std::to_string(nodes.value(returning)));
+    std::string printed = returning == nullptr || afterValue == nullptr
+        ? std::string()
+        : std::to_string(nodes.value(returning)) + afterValue;
+    // The calls still pending are those over the nodes before it, from the first node.
+    std::size_t pending = 0;
+    const void* node = nullptr;
+    bool known = recursion.function == function;
+    if (known) {
+        node = recursion.list.first;
+        for (; pending < recursion.length && node != returning; ++pending)
+            node = recursion.list.next(node);
+        known = node == returning;
+    }
+    Calls calls;
+    if (known) {
+        node = recursion.list.first;
+        std::size_t at = 0;
+        calls = shortenedCalls(function, pending, [&](std::size_t i) {
+            for (; at < i; ++at)
+                node = recursion.list.next(node);
+            return call(function, name + " -> " + std::to_string(recursion.list.value(node)));
+        });
+    }
+    calls.returning = returningText(held, printed);
+    calls.caption = calls.returning;
+    showCalls(calls);
+}
+
+void drawReturningCharacterCall(const char* function, const char* parameter, const char* character,
+    std::string_view printed)
+{
+    if (!pictureKept(callReturns))
+        return;
+    std::string name = maskedText(parameter);
+    std::string_view held(character, *character == '\0' ? 0 : characterLength(character));
+    Calls calls;
+    // The calls still pending are those over the characters before it, from the line's first.
+    const char* text = recursion.text;
+    if (recursion.function == function && text != nullptr) {
+        std::vector<std::size_t> starts;
+        std::size_t at = 0;
+        for (; text[at] != '\0' && text + at != character; at += characterLength(text + at))
+            starts.push_back(at);
+        if (text + at == character)
+            calls = shortenedCalls(function, starts.size(), [&](std::size_t i) {
+                std::string_view before(text + starts[i], characterLength(text + starts[i]));
+                return call(function, name + " = " + characterLiteral(before));
+            });
+    }
+    calls.returning = returningText(call(function, name + " = " + characterLiteral(held)), printed);
+    calls.caption = calls.returning;
+    showCalls(calls);
 }

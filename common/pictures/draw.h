@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <type_traits>
 
 #include "pictures/picture.h"
 
@@ -122,6 +123,39 @@ void drawDoubleRing(
         drawTwoLinkRing(moment, name, twoLinkNodes(head), labels.begin(), labels.size());
 }
 
+// treering's tree becoming a ring, drawn only with --draw=steps, each picture captioned with the
+// moment, the code just run: every node in the order the ring will have, with its left and right
+// link as they are at that moment, and the labels of the program's pointers. The first picture,
+// before any link changes, is of the tree from root: it fixes that order for those that follow.
+template <typename Node>
+void drawTreeToRingStart(const char* moment, const char* name, const Node* root)
+{
+    PointerLabel label{name, root};
+    if (pictureWanted(When::everyStep))
+        drawTwoLinkConversion(moment, twoLinkNodes(root), true, nullptr, nullptr, &label, 1);
+}
+
+// A picture of the conversion after before->right = after and after->left = before were set
+// (after nullptr: no link was just made, before is any node), those two links marked "=>".
+template <typename Node>
+void drawTreeToRingStep(const char* moment, const Node* before, std::type_identity_t<const Node*> after,
+    std::initializer_list<PointerLabel> labels)
+{
+    if (pictureWanted(When::everyStep))
+        drawTwoLinkConversion(moment, twoLinkNodes(before), false, after != nullptr ? before : nullptr, after,
+            labels.begin(), labels.size());
+}
+
+// A picture of the conversion as the call function(parameter) over node returns, with the calls
+// still pending over the node's ancestors in the tree listed under it.
+template <typename Node>
+void drawTreeToRingReturn(const char* moment, const char* function, const char* parameter, const Node* node)
+{
+    PointerLabel label{parameter, node};
+    if (pictureWanted(When::everyStep))
+        drawTwoLinkConversion(moment, twoLinkNodes(node), false, nullptr, nullptr, &label, 1, function);
+}
+
 // The calls a recursion has pending at its deepest point, the first at the top, each with what it
 // holds: function(parameter -> value) for a recursion over a list from its first node, or over a
 // tree from its root along its deepest branch; function(parameter = 'c') over the characters of a
@@ -154,6 +188,35 @@ inline void drawPendingCalls(const char* function, const char* parameter, const 
 {
     if (pictureWanted(When::keyMoment))
         drawPendingIndexCalls(function, parameter, arrayName, values, size, key);
+}
+
+// With --draw=steps, a call of the recursion whose pending calls were drawn last (above) as it
+// returns: the call, what it printed on its way out, and the calls still pending, shortened as
+// those are. Over a list: `node` the call's node, which printed its value followed by afterValue,
+// or nothing where afterValue is nullptr.
+template <typename Node>
+    requires requires(const Node* node) { node->next; }
+void drawReturnStep(const char* function, const char* parameter, const Node* node, const char* afterValue)
+{
+    if (pictureWanted(When::everyStep))
+        drawReturningListCall(function, parameter, linkedNodes(node), afterValue);
+}
+
+// Over the characters of a line: `character` the call's character (the terminating zero for the
+// last call), which printed `printed`.
+inline void drawReturnStep(const char* function, const char* parameter, const char& character, std::string_view printed)
+{
+    if (pictureWanted(When::everyStep))
+        drawReturningCharacterCall(function, parameter, &character, printed);
+}
+
+// Over the elements of an array: `index` the call's index (size for the last call), and `count`
+// what the recursion has counted when the call returns.
+inline void drawReturnStep(const char* function, const char* parameter, const char* arrayName, const int* values,
+    int size, int index, int key, int count)
+{
+    if (pictureWanted(When::everyStep))
+        drawReturningIndexCall(function, parameter, arrayName, values, size, index, key, count);
 }
 
 // Records of an age and a name reference, and the name buffers they refer to: records that refer

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 // A pointer of the program, shown by its name above the node it points to. A null pointer points
 // at the NULL that ends a list.
@@ -95,10 +96,25 @@ void drawLinkedRegister(const char* moment, const char* name, LinkedRecords reco
 void drawTwoLinkTree(const char* moment, const char* name, TwoLinkNodes nodes, Change change);
 void drawTwoLinkRing(const char* moment, const char* name, TwoLinkNodes nodes, const PointerLabel* labels,
     std::size_t labelCount);
+// treering's conversion: start records the order of the tree's nodes (from nodes.first, the root)
+// that every later picture lists them in; before->right = after and after->left = before are the
+// two links just made (nullptr: none). Where `returning` names the recursive function, the call over
+// the first label's node returns, and the calls still pending are listed under the picture.
+void drawTwoLinkConversion(const char* moment, TwoLinkNodes nodes, bool start, const void* before, const void* after,
+    const PointerLabel* labels, std::size_t labelCount, const char* returning = nullptr);
 void drawPendingListCalls(const char* function, const char* parameter, LinkedNodes nodes);
 void drawPendingCharacterCalls(const char* function, const char* parameter, const char* text);
 void drawPendingIndexCalls(const char* function, const char* parameter, const char* arrayName, const int* values,
     int size, int key);
+// A call of the recursion whose pending calls were drawn last, as it returns: over a list (the
+// node nodes.first; it printed its value and afterValue, or nothing where afterValue is nullptr),
+// or over the characters of a line (at character; it printed `printed`).
+void drawReturningListCall(const char* function, const char* parameter, LinkedNodes nodes, const char* afterValue);
+void drawReturningCharacterCall(const char* function, const char* parameter, const char* character,
+    std::string_view printed);
+// Over an array (at index; count is what the recursion has counted when it returns).
+void drawReturningIndexCall(const char* function, const char* parameter, const char* arrayName, const int* values,
+    int size, int index, int key, int count);
 void drawPendingTreeCalls(const char* function, const char* parameter, TwoLinkNodes nodes);
 // Records, each as `recordsName` (one record) or `recordsName[i]`, and the name buffers they may
 // refer to: `buffers` holds bufferCount buffers of `capacity` bytes one after the other, named

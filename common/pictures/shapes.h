@@ -216,6 +216,7 @@ struct Calls {
     std::vector<std::string> lines;  // each call as "function(argument)" and what it holds
     std::size_t hiddenAfter = 0;     // the calls left out come after this many lines
     std::size_t hidden = 0;
+    std::string returning;           // a call returning below them (--draw=steps), and what it printed
 };
 
 // ---- Records and arrays (records.cpp) ----

@@ -1,5 +1,6 @@
-// The ordered tree of treering as an outline, and the circular doubly linked list its nodes are
-// turned into, drawn as a chain with both links (lists.cpp) under the tree it was made of.
+// The ordered tree of treering as an outline, the circular doubly linked list its nodes are
+// turned into, drawn as a chain with both links (lists.cpp) under the tree it was made of, and
+// with --draw=steps the conversion between them link by link.
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -251,4 +252,275 @@ void drawTwoLinkRing(const char* moment, const char* name, TwoLinkNodes nodes, c
             return text;
         },
         [&] { return picture::chainDot(chain); });
+}
+
+// ---- The tree becoming a ring, link by link ----
+//
+// Halfway through, the nodes form neither a tree nor a ring, so each picture lists them in the
+// order the ring will have (the tree's in-order, recorded before any link changed) and gives each
+// node's left and right link as it is at that moment, the two just made marked.
+
+namespace {
+
+struct Conversion {
+    std::vector<const void*> order;                                // the nodes in order
+    std::vector<std::pair<const void*, std::size_t>> positions;   // sorted by node
+    std::vector<const void*> parents;                              // each node's parent in the tree, in order
+};
+Conversion conversion;
+
+// The tree's nodes in order, the greater (left) side first.
+void recordOrder(const TwoLinkNodes& nodes)
+{
+    conversion = {};
+    std::vector<const void*> pending;
+    for (const void* node = nodes.first; node != nullptr || !pending.empty();) {
+        for (; node != nullptr; node = nodes.left(node))
+            pending.push_back(node);
+        node = pending.back();
+        pending.pop_back();
+        conversion.positions.push_back({node, conversion.order.size()});
+        conversion.order.push_back(node);
+        node = nodes.right(node);
+    }
+    std::sort(conversion.positions.begin(), conversion.positions.end());
+}
+
+
+std::size_t positionOf(const void* node)
+{
+    auto found = std::lower_bound(conversion.positions.begin(), conversion.positions.end(),
+        std::pair<const void*, std::size_t>{node, 0});
+    if (node == nullptr || found == conversion.positions.end() || found->first != node)
+        return picture::nowhere;
+    return found->second;
+}
+
+// Each node's parent in the tree as it was, by its position in order.
+void recordParents(const TwoLinkNodes& nodes)
+{
+    conversion.parents.assign(conversion.order.size(), nullptr);
+    for (const void* node : conversion.order)
+        for (const void* child : {nodes.left(node), nodes.right(node)})
+            if (std::size_t at = positionOf(child); at != picture::nowhere)
+                conversion.parents[at] = node;
+}
+
+// One row of the picture: a node, or the rows left out ("... N more ...").
+struct LinkRow {
+    std::string label;  // the program's pointers that point at the node
+    std::string left;
+    std::string value;
+    std::string right;
+    bool leftChanged = false;
+    bool rightChanged = false;
+    std::size_t hidden = 0;
+};
+
+struct LinkTable {
+    std::string caption;
+    std::vector<LinkRow> rows;
+    std::vector<std::string> notes;
+    std::vector<std::string> pending;  // a call returning: the calls still pending, the first at the top
+};
+
+// The calls of a recursion over the tree still pending as the call over `node` returns: one over
+// each of its ancestors, the root's first, the middle ones left out of a deep branch.
+std::vector<std::string> pendingCalls(const TwoLinkNodes& nodes, const char* function, const char* parameter,
+    const void* node)
+{
+    std::vector<const void*> branch;
+    for (std::size_t at = positionOf(node); at != picture::nowhere;) {
+        const void* parent = conversion.parents[at];
+        if (parent == nullptr)
+            break;
+        branch.insert(branch.begin(), parent);
+        at = positionOf(parent);
+    }
+    std::vector<std::string> lines;
+    if (branch.empty()) {
+        lines.push_back("No call is pending: the recursion is over.");
+        return lines;
+    }
+    lines.push_back("The calls still pending, the first at the top:");
+    std::size_t at = 0;
+    for (const picture::Range& range : picture::shownRanges(branch.size(), {})) {
+        if (range.begin > at)
+            lines.push_back(std::string(2 * (lines.size() - 1), ' ') + "... " + std::to_string(range.begin - at)
+                + " more calls ...");
+        for (at = range.begin; at < range.end; ++at)
+            lines.push_back(std::string(std::min<std::size_t>(2 * (lines.size() - 1), 40), ' ') + maskedText(function)
+                + "(" + maskedText(parameter) + " -> " + std::to_string(nodes.value(branch[at])) + ")");
+    }
+    return lines;
+}
+
+std::string linkTarget(const TwoLinkNodes& nodes, const void* target)
+{
+    return target == nullptr ? "NULL" : std::to_string(nodes.value(target));
+}
+
+LinkTable linkTable(const char* moment, const TwoLinkNodes& nodes, const void* before, const void* after,
+    const PointerLabel* labels, std::size_t labelCount)
+{
+    LinkTable table{moment, {}, {}, {}};
+    std::vector<std::size_t> marked{positionOf(before), positionOf(after)};
+    for (std::size_t i = 0; i < labelCount; ++i) {
+        marked.push_back(positionOf(labels[i].node));
+        if (marked.back() == picture::nowhere)
+            table.notes.push_back(maskedText(labels[i].name) + ": not one of the tree's nodes");
+    }
+    std::size_t at = 0;
+    for (const picture::Range& range : picture::shownRanges(conversion.order.size(), marked)) {
+        if (range.begin > at)
+            table.rows.push_back({"", "", "", "", false, false, range.begin - at});
+        for (at = range.begin; at < range.end; ++at) {
+            const void* node = conversion.order[at];
+            LinkRow row{"", linkTarget(nodes, nodes.left(node)), std::to_string(nodes.value(node)),
+                linkTarget(nodes, nodes.right(node)), node == after && before != nullptr,
+                node == before && after != nullptr, 0};
+            for (std::size_t i = 0; i < labelCount; ++i)
+                if (labels[i].node == node)
+                    row.label += (row.label.empty() ? "" : ", ") + maskedText(labels[i].name);
+            table.rows.push_back(row);
+        }
+    }
+    return table;
+}
+
+std::string linkText(const std::string& target, bool changed)
+{
+    return (changed ? "=> " : "-> ") + target;
+}
+
+std::string linkTableText(const LinkTable& table, bool colour)
+{
+    std::size_t labelWidth = 0;
+    std::size_t leftWidth = std::string("left").size();
+    std::size_t valueWidth = std::string("value").size();
+    bool changed = false;
+    for (const LinkRow& row : table.rows) {
+        changed = changed || row.leftChanged || row.rightChanged;
+        labelWidth = std::max(labelWidth, row.label.empty() ? 0 : widthOf(row.label) + 4);
+        leftWidth = std::max(leftWidth, widthOf(linkText(row.left, false)));
+        valueWidth = std::max(valueWidth, widthOf(row.value));
+    }
+    Canvas canvas;
+    std::size_t line = 0;
+    canvas.put(line++, 0, maskedText(table.caption));
+    ++line;
+    std::size_t leftColumn = labelWidth;
+    std::size_t valueColumn = leftColumn + leftWidth + 3;
+    std::size_t rightColumn = valueColumn + valueWidth + 3;
+    canvas.put(line, leftColumn, "left");
+    canvas.put(line, valueColumn, "value");
+    canvas.put(line++, rightColumn, "right");
+    for (const LinkRow& row : table.rows) {
+        if (row.hidden > 0) {
+            canvas.put(line++, valueColumn, cutText(row.hidden));
+            continue;
+        }
+        if (!row.label.empty())
+            canvas.put(line, 0, row.label + " ->");
+        canvas.put(line, leftColumn, linkText(row.left, row.leftChanged), row.leftChanged ? Tone::changed : Tone::plain);
+        canvas.put(line, valueColumn + valueWidth - widthOf(row.value), row.value);
+        canvas.put(line++, rightColumn, linkText(row.right, row.rightChanged),
+            row.rightChanged ? Tone::changed : Tone::plain);
+    }
+    if (changed)
+        canvas.put(line++, 0, "=> the links just made", Tone::changed);
+    for (const std::string& note : table.notes)
+        canvas.put(line++, 0, note);
+    if (!table.pending.empty())
+        ++line;
+    for (const std::string& call : table.pending)
+        canvas.put(line++, 0, call);
+    return canvas.text(colour);
+}
+
+// In DOT: the nodes in one row in order, each box with its left link, its value and its right
+// link; the right links curve above the row, the left links below it, dashed; the two links just
+// made coloured.
+std::string linkTableDot(const LinkTable& table)
+{
+    std::vector<std::string> notes = table.notes;
+    notes.push_back("solid arrows: right; dashed arrows: left");
+    notes.insert(notes.end(), table.pending.begin(), table.pending.end());
+    std::string dot = graphStart("conversion", table.caption, notes) + "  nodesep=0.4;\n";
+    std::string sameRank = "  { rank=same;";
+    std::vector<std::pair<std::string, std::string>> labels;
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        const LinkRow& row = table.rows[i];
+        std::string name = itemName(i);
+        if (row.hidden > 0) {
+            dot += "  " + name + " [label=" + hiddenLabel(leftOutText(row.hidden)) + "];\n";
+        } else {
+            auto cell = [](const char* port, const std::string& target) {
+                std::string text = target == "NULL" ? "<font point-size=\"8\">NULL</font>" : "";
+                return std::string("<td port=\"") + port + "\" width=\"24\">" + text + "</td>";
+            };
+            dot += "  " + name + " [label=<" + tableStart + "><tr>" + cell("left", row.left) + "<td port=\"value\">"
+                + htmlEscaped(row.value) + "</td>" + cell("right", row.right) + "</tr></table>>];\n";
+            if (!row.label.empty())
+                labels.push_back({row.label, name});
+        }
+        sameRank += " " + name;
+        if (i > 0)
+            dot += "  " + itemName(i - 1) + " -> " + name + " [style=invis];\n";
+    }
+    return dot + sameRank + " }\n" + dotLabels(labels);
+}
+
+void addLinkEdges(std::string& dot, const LinkTable& table, const std::vector<const void*>& shown,
+    const TwoLinkNodes& nodes)
+{
+    auto rowOf = [&](const void* node) {
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (shown[i] == node && node != nullptr)
+                return i;
+        return picture::nowhere;
+    };
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == nullptr)
+            continue;
+        const LinkRow& row = table.rows[i];
+        std::size_t right = rowOf(nodes.right(shown[i]));
+        std::size_t left = rowOf(nodes.left(shown[i]));
+        std::string changed = std::string(", color=") + changedColour + ", penwidth=2";
+        if (right != picture::nowhere)
+            dot += "  " + itemName(i) + ":right:n -> " + itemName(right) + ":value:n [tailclip=false, constraint=false"
+                + (row.rightChanged ? changed : "") + "];\n";
+        if (left != picture::nowhere)
+            dot += "  " + itemName(i) + ":left:s -> " + itemName(left) + ":value:s [tailclip=false, constraint=false, "
+                + "style=dashed" + (row.leftChanged ? changed : "") + "];\n";
+    }
+}
+
+}  // namespace
+
+void drawTwoLinkConversion(const char* moment, TwoLinkNodes nodes, bool start, const void* before, const void* after,
+    const PointerLabel* labels, std::size_t labelCount, const char* returning)
+{
+    if (start) {
+        recordOrder(nodes);
+        recordParents(nodes);
+    }
+    if (!pictureKept(moment))
+        return;
+    LinkTable table = linkTable(moment, nodes, before, after, labels, labelCount);
+    if (returning != nullptr && labelCount > 0)
+        table.pending = pendingCalls(nodes, returning, labels[0].name, labels[0].node);
+    show([&] { return linkTableText(table, pictureSettings().color); },
+        [&] {
+            // The nodes each row shows, for the links between the rows.
+            std::vector<const void*> shown;
+            std::size_t at = 0;
+            for (const LinkRow& row : table.rows) {
+                shown.push_back(row.hidden > 0 ? nullptr : conversion.order[at]);
+                at += row.hidden > 0 ? row.hidden : 1;
+            }
+            std::string dot = linkTableDot(table);
+            addLinkEdges(dot, table, shown, nodes);
+            return dot + "}\n";
+        });
 }
