@@ -38,7 +38,7 @@ const std::string listringHelp = "Usage: listring [--draw[=steps]] [--step] [--c
       "  --draw=steps   draw after every step that changes the structure\n"
       "  --step         after each picture wait for Enter at the terminal (q, Enter: go on)\n"
       "  --color[=WHEN] mark what changed in colour: always, never, or auto (at a terminal,\n"
-      "                 unless NO_COLOR is set); --color alone is always\n"
+      "                 unless NO_COLOR is set or TERM=dumb); --color alone is always\n"
       "  --dot=FILE     write the same pictures into FILE as Graphviz (DOT) graphs\n"
       "  --help         show this help and end; -h does the same\n"
       "  --version      show the version and end\n" + exitAndMore("listring");
