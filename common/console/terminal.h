@@ -41,6 +41,8 @@ void showOnTerminal(const char* bytes, std::size_t count);
 // - Standard input is not the terminal: a line is read from the terminal itself, never from
 //   standard input, so a dialogue piped in is left whole: an empty line goes on, < or > steps,
 //   a number shows that picture, q ends the pauses.
+// On Windows the pause always reads a line from the console, and does not wait at all when keys
+// were typed ahead at the console that standard input is.
 // noMorePauses also when there is no terminal to wait at (standard output is none).
 struct PauseAnswer {
     enum class Kind { goOn, noMorePauses, back, forward, jump } kind;

@@ -168,9 +168,27 @@ unsigned long long pictureNumber(const char* digits)
     return digits[count] == '\0' ? number : 0;
 }
 
+// Keys typed ahead at the console that standard input is: they are the program's answers, which a
+// line read here would take.
+bool typedAhead(HANDLE input)
+{
+    if (!isTerminal(0))
+        return false;
+    INPUT_RECORD records[64];
+    DWORD count = 0;
+    if (::PeekConsoleInputW(input, records, 64, &count) == 0)
+        return false;
+    for (DWORD i = 0; i < count; ++i)
+        if (records[i].EventType == KEY_EVENT && records[i].Event.KeyEvent.bKeyDown
+            && records[i].Event.KeyEvent.uChar.UnicodeChar != 0)
+            return true;
+    return false;
+}
+
 }  // namespace
 
-// Here the pause reads a line from the console itself, whatever standard input is.
+// Here the pause reads a line from the console itself, whatever standard input is; it does not
+// wait when answers were typed ahead, which are the program's.
 PauseAnswer pauseAtPicture(const char* position, std::size_t width)
 {
     using Kind = PauseAnswer::Kind;
@@ -178,6 +196,8 @@ PauseAnswer pauseAtPicture(const char* position, std::size_t width)
     HANDLE output = pauseOutput();
     if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE)
         return {Kind::noMorePauses};
+    if (typedAhead(input))
+        return {Kind::goOn};
     std::string prompt = std::string("-- ") + position + "  Enter: go on  < >: back, forward  N: picture N  q: no pauses --";
     if (width > 1 && prompt.size() > width - 1)
         prompt.resize(width - 1);

@@ -94,6 +94,11 @@ void pauseAfter(const std::string& text)
                                                                            : answer.picture;
         if (answer.kind == PauseAnswer::Kind::goOn || answer.kind == PauseAnswer::Kind::noMorePauses) {
             pausing = answer.kind == PauseAnswer::Kind::goOn;
+            // The dialogue goes on under the picture of its moment.
+            if (at != picturesShown) {
+                std::string latest = "\n" + text + "\n";
+                showAtPause(latest.data(), latest.size());
+            }
             return;
         }
         unsigned long long oldest = picturesShown - shownPictures.size() + 1;
