@@ -124,6 +124,30 @@ TEST(StepEscape, AnswersAfterTheLastPause)
     EXPECT_EQ(occurrences(session.transcript(), keysPrompt), 1u);
 }
 
+// staffroll reads its menu key by key: a key pressed at the pause is its next choice, shown once.
+TEST(StepKeyMenu, AKeyPressedAtThePauseIsTheMenusChoice)
+{
+    Session session("staffroll", Session::Console::terminal, {}, {"--draw", "--step"});
+    ASSERT_TRUE(session.expect(">> Enter your choice: ")) << session.transcript();
+    ASSERT_TRUE(session.waitForKeyRead());
+    session.send("1");
+    for (const char* answer : {"7\n", "Ann\n", "Clerk\n"}) {
+        ASSERT_TRUE(session.expect(": ")) << escapedText(session.transcript());
+        session.send(answer);
+    }
+    ASSERT_TRUE(session.expect(pausePrompt("1/1"))) << escapedText(session.transcript());
+    ASSERT_TRUE(session.waitForKeyRead());
+    session.send("3");
+    ASSERT_TRUE(session.expect(" Employee Details")) << escapedText(session.transcript());
+    ASSERT_TRUE(session.expect(">> Enter your choice: ")) << escapedText(session.transcript());
+    ASSERT_TRUE(session.waitForKeyRead());
+    session.send("5");
+    RunResult result = session.finish();
+    EXPECT_EQ(describeEnd(result), "exit 0");
+    EXPECT_EQ(occurrences(session.transcript(), ">> Enter your choice: 3\r\n"), 1u) << escapedText(session.transcript());
+    EXPECT_EQ(occurrences(session.transcript(), "33"), 0u);
+}
+
 // ---- The window's width and TERM ----
 
 // In a 60-column window a picture, the menu's keys under it and the pause's prompt stay within 59
