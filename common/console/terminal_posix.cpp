@@ -28,6 +28,7 @@ termios savedSettings;
 bool handlersInstalled = false;
 volatile std::sig_atomic_t keyModeOn = 0;
 volatile std::sig_atomic_t keyReadGoingOn = 0;
+volatile std::sig_atomic_t continuedInKeyRead = 0;  // a stop and continue came during a key read
 
 // Changes the terminal's settings. From the background the change is made all the same instead
 // of stopping the program (SIGTTOU), so a restore never leaves it stopped. Safe in a signal
@@ -133,6 +134,7 @@ void resumeKeyMode(int)
     if (keyReadGoingOn != 0 && keyModeOn == 0 && inForeground()
         && ::tcgetattr(terminalFd, &savedSettings) == 0)
         enterKeyMode();
+    continuedInKeyRead = keyReadGoingOn;
     errno = savedErrno;
 }
 
@@ -305,6 +307,24 @@ void keepForProgram(std::string_view bytes)
     addInput(count, true);
 }
 
+// Keys pressed at the pause, read as readTerminal reads them; after a stop (Ctrl-Z) and fg the
+// prompt, which the shell's lines have pushed away, is shown again.
+long readPauseKeys(int terminal, const std::string& prompt, char* bytes, std::size_t size, int waitMs)
+{
+    for (;;) {
+        pollfd entry{terminalFd, POLLIN, 0};
+        int ready = ::poll(&entry, 1, waitMs);
+        if (ready < 0 && errno == EINTR) {
+            if (continuedInKeyRead != 0 && inForeground()) {
+                continuedInKeyRead = 0;
+                writeText(terminal, prompt);
+            }
+            continue;
+        }
+        return ready <= 0 ? ready : readTerminal(bytes, size, 0);
+    }
+}
+
 // The pause when standard input is the terminal: key by key, leaving every key that is not the
 // pause's to the program.
 PauseAnswer pauseWithKeys(int terminal, const std::string& prompt)
@@ -320,11 +340,12 @@ PauseAnswer pauseWithKeys(int terminal, const std::string& prompt)
         left -= static_cast<std::size_t>(count);
     }
     PauseAnswer answer{Kind::goOn};
+    continuedInKeyRead = 0;
     bool answered = !mode.on || !writeText(terminal, prompt);
     std::string number;
     for (bool readMore = keysAhead.empty(); !answered; readMore = true) {
         char bytes[64];
-        long count = readMore ? readTerminal(bytes, sizeof bytes, keysAhead.empty() ? -1 : 100) : 0;
+        long count = readMore ? readPauseKeys(terminal, prompt, bytes, sizeof bytes, keysAhead.empty() ? -1 : 100) : 0;
         if (count < 0)
             break;
         keysAhead.append(bytes, static_cast<std::size_t>(count));
