@@ -26,6 +26,7 @@ namespace {
 // The path given to --dot, kept for the message when the file cannot be written. It points into
 // argv, which lasts as long as the process.
 const char* dotPath = nullptr;
+const char* htmlPath = nullptr;  // --html's, the same way
 
 // An argument or a path as it can be named in one line.
 std::string quoted(std::string_view argument)
@@ -63,8 +64,8 @@ std::string helpText()
     std::string name = programName;
     std::string text;
     if (draws())
-        text = "Usage: " + name + " [--draw[=steps]] [--step] [--color[=WHEN]] [--dot=FILE]\n       " + name
-            + " --help | --version\n";
+        text = "Usage: " + name + " [--draw[=steps]] [--step] [--color[=WHEN]] [--dot=FILE]\n       "
+            + std::string(name.size(), ' ') + " [--html=FILE]\n       " + name + " --help | --version\n";
     else
         text = "Usage: " + name + " [--help | --version]\n";
     text += std::string(programDescription) + "\n\n";
@@ -74,10 +75,11 @@ std::string helpText()
         text += "  --draw         draw pictures of the structure at the key moments:\n";
         text += "                 " + std::string(programPictures) + "\n";
         text += "  --draw=steps   draw after every step that changes the structure\n";
-        text += "  --step         after each picture wait for Enter at the terminal (q, Enter: go on)\n";
+        text += "  --step         after each picture wait at the terminal; its prompt shows the keys\n";
         text += "  --color[=WHEN] mark what changed in colour: always, never, or auto (at a terminal,\n";
-        text += "                 unless NO_COLOR is set); --color alone is always\n";
+        text += "                 unless NO_COLOR is set or TERM=dumb); --color alone is always\n";
         text += "  --dot=FILE     write the same pictures into FILE as Graphviz (DOT) graphs\n";
+        text += "  --html=FILE    a web page in FILE stepping through the pictures and dialogue\n";
     }
     text += "  --help         show this help and end; -h does the same\n";
     text += "  --version      show the version and end\n";
@@ -121,6 +123,18 @@ void openDot(const char* path)
     drawAsDot(file);
 }
 
+// The page of --html: checked now, written at the end, never over standard input or output.
+void openHtml(const char* path)
+{
+    occupyClosedStandardDescriptors();
+    for (int fd : {0, 1})
+        if (sameFileAs(path, fd))
+            exitWithNote(statusBadCommandLine, "cannot write the page into '%s': it is standard %s",
+                quoted(path).c_str(), fd == 0 ? "input" : "output");
+    htmlPath = path;
+    recordAsHtml(path);
+}
+
 // --color's value: whether to colour the marks.
 bool colorWanted(std::string_view value)
 {
@@ -129,8 +143,11 @@ bool colorWanted(std::string_view value)
     if (value == "never")
         return false;
     if (value == "auto") {
+        // A terminal that says it is dumb (TERM=dumb) shows no colours.
         const char* noColor = std::getenv("NO_COLOR");
-        return isTerminal(1) && (noColor == nullptr || *noColor == '\0');
+        const char* term = std::getenv("TERM");
+        bool dumb = term != nullptr && std::strcmp(term, "dumb") == 0;
+        return isTerminal(1) && !dumb && (noColor == nullptr || *noColor == '\0');
     }
     badValue("--color", value, "always, never or auto");
 }
@@ -142,10 +159,16 @@ const char* dotFileName()
     return dotPath;
 }
 
+const char* htmlFileName()
+{
+    return htmlPath;
+}
+
 void handleCommandLine(int argc, char** argv)
 {
     PictureSettings settings;
     const char* dot = nullptr;
+    const char* html = nullptr;
     bool optionsEnd = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
@@ -154,7 +177,8 @@ void handleCommandLine(int argc, char** argv)
         std::string_view option = argument.substr(0, argument.find('='));
         bool valued = option.size() < argument.size();
         std::string_view value = valued ? argument.substr(option.size() + 1) : std::string_view{};
-        bool pictureOption = option == "--draw" || option == "--step" || option == "--color" || option == "--dot";
+        bool pictureOption = option == "--draw" || option == "--step" || option == "--color" || option == "--dot"
+            || option == "--html";
         if (argument == "--") {
             optionsEnd = true;
         } else if (option == "--help" || option == "-h" || option == "--version" || (option == "--step" && draws())) {
@@ -175,12 +199,15 @@ void handleCommandLine(int argc, char** argv)
         } else if (option == "--color") {
             settings.color = !valued || colorWanted(value);
         } else {
-            dot = !valued ? (i + 1 < argc ? argv[++i] : nullptr) : argv[i] + option.size() + 1;
-            if (dot == nullptr || *dot == '\0')
-                badCommandLine("a file name is needed after", "--dot");
+            const char* path = !valued ? (i + 1 < argc ? argv[++i] : nullptr) : argv[i] + option.size() + 1;
+            if (path == nullptr || *path == '\0')
+                badCommandLine("a file name is needed after", option);
+            (option == "--dot" ? dot : html) = path;
         }
     }
     if (dot != nullptr)
         openDot(dot);
     setPictures(settings);
+    if (html != nullptr)
+        openHtml(html);
 }

@@ -1,6 +1,6 @@
 // The command line of every program, read before main: --help (or -h) and --version, and for the
 // programs that build a structure the picture options --draw[=steps], --step, --color[=WHEN] and
-// --dot=FILE (pictures/draw.h). The programs read no operands.
+// --dot=FILE and --html=FILE (pictures/draw.h). The programs read no operands.
 #pragma once
 
 // Reads the arguments once at start-up, programName already set: turns the pictures on, or
@@ -13,3 +13,6 @@ void handleCommandLine(int argc, char** argv);
 // The path given to --dot, as typed, for the note when the file cannot be written; nullptr without
 // --dot.
 const char* dotFileName();
+
+// The path given to --html, as typed; nullptr without --html.
+const char* htmlFileName();

@@ -14,6 +14,9 @@
 //     3. The DOT file closed: when a write to it failed, a note names it and the program ends at
 //        once with status 1 (exit cannot be called again from here).
 //     4. Standard output written out and checked: a failed write ends it as below.
+//     5. The page of --html written (pictures/html_page.h), whole or not at all: when that fails,
+//        a note names it and the program ends at once with status 1. A run that ends any other
+//        way (a failed write, a signal) leaves no page.
 // A failed write to standard output (exitOutputFailed, runtime/program.cpp), wherever it comes
 //   from (a printf, a flush before a read, clean-up 4): a note unless the reader went away, the
 //   quick clean-up (the terminal restored), and status 1 at once. What standard output still
@@ -57,6 +60,17 @@ void closeDotFile()
     std::_Exit(statusOutputFailed);
 }
 
+// After standard output is written out, so that the page holds all of the dialogue.
+void writeHtmlPage()
+{
+    if (finishHtml(programName))
+        return;
+    int error = errno;
+    const char* path = htmlFileName();
+    note("cannot write %s: %s", escapedText(path, std::strlen(path)).c_str(), std::strerror(error));
+    std::_Exit(statusOutputFailed);
+}
+
 void endNormally()
 {
     runQuickCleanUp();
@@ -64,6 +78,7 @@ void endNormally()
     drawLastPicture();
     closeDotFile();
     flushStandardOutput();
+    writeHtmlPage();
 }
 
 }  // namespace

@@ -30,16 +30,18 @@ const std::string readsAnswers = "It writes on standard output and reads any ans
                                  "piped; notes about input it cannot use go to standard error.\n\n";
 
 const std::string listringHelp = "Usage: listring [--draw[=steps]] [--step] [--color[=WHEN]] [--dot=FILE]\n"
+                                 "                [--html=FILE]\n"
                                  "       listring --help | --version\n"
                                  "Closes an entered list into a ring and walks one turn.\n\n" + readsAnswers
     + "Options:\n"
       "  --draw         draw pictures of the structure at the key moments:\n"
       "                 the list, then the ring\n"
       "  --draw=steps   draw after every step that changes the structure\n"
-      "  --step         after each picture wait for Enter at the terminal (q, Enter: go on)\n"
+      "  --step         after each picture wait at the terminal; its prompt shows the keys\n"
       "  --color[=WHEN] mark what changed in colour: always, never, or auto (at a terminal,\n"
-      "                 unless NO_COLOR is set); --color alone is always\n"
+      "                 unless NO_COLOR is set or TERM=dumb); --color alone is always\n"
       "  --dot=FILE     write the same pictures into FILE as Graphviz (DOT) graphs\n"
+      "  --html=FILE    a web page in FILE stepping through the pictures and dialogue\n"
       "  --help         show this help and end; -h does the same\n"
       "  --version      show the version and end\n" + exitAndMore("listring");
 

@@ -939,9 +939,17 @@ TEST(LongRun, DrawsFewerPicturesSaysSoOnceAndDrawsTheLast)
 
 // ---- --step at a terminal ----
 
-const std::string pausePrompt = "-- Enter: go on   q, Enter: no more pauses --";
+// The pause's prompt when standard input is not the terminal: a line is read from the terminal.
+const std::string pauseKeys = "  Enter: go on  < >: back, forward  N: picture N  q: no pauses --";
+std::string pausePrompt(int picture)
+{
+    return "-- " + std::to_string(picture) + "/" + std::to_string(picture) + pauseKeys;
+}
 // After Enter, echoed by the terminal, the prompt is taken off the screen again.
-const std::string pauseAnswered = pausePrompt + "\r\n\x1B[A\r\x1B[K";
+std::string pauseAnswered(int picture)
+{
+    return pausePrompt(picture) + "\r\n\x1B[A\r\x1B[K";
+}
 
 // Text as a terminal shows it: each line end as CR LF.
 std::string onScreen(const std::string& text)
@@ -969,12 +977,12 @@ TEST(StepAtTerminal, PipedAnswersReachTheDialogueAndEnterComesFromTheTerminal)
         format += c == '\n' ? std::string("\\n") : std::string(1, c);
     std::string command = "printf '" + format + "' | exec '" + programPath("listring") + "' --draw --step";
     Session session({"/bin/sh", "-c", command});
-    ASSERT_TRUE(session.expect(pausePrompt)) << session.transcript();
+    ASSERT_TRUE(session.expect(pausePrompt(1))) << session.transcript();
     // Standard input is at its end by now: a pause that read it would not wait.
     EXPECT_FALSE(session.expect("Circular list generated", 500ms));
     session.send("\n");
     for (int picture = 2; picture <= 3; ++picture) {
-        ASSERT_TRUE(session.expect(pausePrompt)) << session.transcript();
+        ASSERT_TRUE(session.expect(pausePrompt(picture))) << session.transcript();
         session.send("\n");
     }
     RunResult result = session.finish();
@@ -982,24 +990,29 @@ TEST(StepAtTerminal, PipedAnswersReachTheDialogueAndEnterComesFromTheTerminal)
     RunOptions drawing;
     drawing.arguments = {"--draw"};
     std::string expected = runProgram("listring", answers, drawing).out;
-    EXPECT_EQ(without(session.transcript(), pauseAnswered), onScreen(expected)) << escapedText(session.transcript());
+    std::string shown = session.transcript();
+    for (int picture = 1; picture <= 3; ++picture)
+        shown = without(shown, pauseAnswered(picture));
+    EXPECT_EQ(shown, onScreen(expected)) << escapedText(session.transcript());
 }
 
 // Typed answers at the same terminal: the dialogue takes its lines from standard input, the pause
-// the Enter after each picture; q and Enter ends the pauses for the rest of the run.
-TEST(StepAtTerminal, TypedAnswersThenQEndsThePauses)
+// its keys after each picture; Esc ends the pauses for the rest of the run.
+TEST(StepAtTerminal, TypedAnswersThenEscEndsThePauses)
 {
+    const std::string keysPrompt = "-- 1/1  Enter: go on  <- ->: back, forward  #N: picture N  Esc: no pauses --";
     Session session("listring", Session::Console::terminal, {}, {"--draw", "--step"});
     for (const char* answer : {"1\n", "1\n", "2\n", "0\n"}) {
         ASSERT_TRUE(session.expect(": ")) << session.transcript();
         session.send(answer);
     }
-    ASSERT_TRUE(session.expect(pausePrompt)) << session.transcript();
-    session.send("q\n");
+    ASSERT_TRUE(session.expect(keysPrompt)) << session.transcript();
+    ASSERT_TRUE(session.waitForKeyRead());
+    session.send("\x1b");
     ASSERT_TRUE(session.expect("and back to 2\t1 ..")) << session.transcript();
     RunResult result = session.finish();
     EXPECT_EQ(describeEnd(result), "exit 0");
-    EXPECT_EQ(occurrences(session.transcript(), pausePrompt), 1u);
+    EXPECT_EQ(occurrences(session.transcript(), keysPrompt), 1u);
     EXPECT_NE(session.transcript().find(onScreen(R"(
    head
      |

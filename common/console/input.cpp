@@ -30,6 +30,7 @@ struct InputBuffer {
     std::size_t keyModeStart = 0;
     std::size_t keyModeEnd = 0;
     std::size_t shownEnd = 0;
+    std::size_t watchedEnd = 0;  // the bytes before it have been handed to inputWatch
     bool ended = false;     // the source has nothing more to give
     int readError = 0;      // why a read of standard input failed; 0: none did
     bool lineStart = true;  // the last byte taken ended a line, or none was taken yet
@@ -46,10 +47,13 @@ void compact()
         return;
     std::memmove(input.bytes, input.bytes + input.start, input.end - input.start);
     input.end -= input.start;
-    for (std::size_t* offset : {&input.keyModeStart, &input.keyModeEnd, &input.shownEnd})
+    for (std::size_t* offset : {&input.keyModeStart, &input.keyModeEnd, &input.shownEnd, &input.watchedEnd})
         *offset = *offset > input.start ? *offset - input.start : 0;
     input.start = 0;
 }
+
+// Where bytes that came in key mode are shown (showKeyModeInputWith).
+void (*showKeyModeInput)(const char* bytes, std::size_t count) = showOnTerminal;
 
 // Reads more from standard input after what is buffered. Returns false at end of input, and when
 // a read fails (readError then says why).
@@ -73,6 +77,13 @@ bool fill()
     // failed is noticed here too, even when input is waiting and nothing needs flushing.
     if (!inputWaiting() || std::ferror(stdout))
         flushStandardOutput();
+    // Keys pressed in key mode that begin the line still being typed (a key typed at a pause of
+    // --step) show before the rest of the line, in the order they were typed.
+    if (!inputWaiting() && input.shownEnd < input.keyModeEnd && input.keyModeEnd == input.end) {
+        std::size_t from = std::max(input.shownEnd, input.start);
+        showKeyModeInput(input.bytes + from, input.end - from);
+        input.shownEnd = input.end;
+    }
     long count = readInput(input.bytes + input.end, room);
     if (count <= 0) {
         input.ended = true;
@@ -83,8 +94,22 @@ bool fill()
     return true;
 }
 
-// Where bytes that came in key mode are shown (showKeyModeInputWith).
-void (*showKeyModeInput)(const char* bytes, std::size_t count) = showOnTerminal;
+void (*inputWatch)(const char* bytes, std::size_t count) = nullptr;
+
+// Hands the bytes taken up to `taken` to inputWatch, with the blanks and line end after them
+// where they are buffered: an answer and its line end together.
+void watchTaken(std::size_t taken)
+{
+    if (inputWatch == nullptr || taken <= input.watchedEnd)
+        return;
+    std::size_t from = std::max(input.watchedEnd, input.start);
+    std::size_t to = taken;
+    while (to < input.end && (input.bytes[to] == ' ' || input.bytes[to] == '\t' || input.bytes[to] == '\r'))
+        ++to;
+    to = to < input.end && input.bytes[to] == '\n' ? to + 1 : taken;
+    input.watchedEnd = to;
+    inputWatch(input.bytes + from, to - from);
+}
 
 // Takes `count` buffered bytes. Bytes that came in key mode are shown as the terminal would have
 // shown them, a line at a time: a line is shown whole when a read takes the first of its bytes,
@@ -103,6 +128,7 @@ void consume(std::size_t count)
         showKeyModeInput(input.bytes + input.shownEnd, shownTo - input.shownEnd);
         input.shownEnd = shownTo;
     }
+    watchTaken(taken);
     input.start = taken;
     input.lineStart = input.bytes[taken - 1] == '\n';
 }
@@ -422,12 +448,13 @@ void takeKeyBytes(std::size_t count)
 {
     input.start += count;
     input.shownEnd = std::max(input.shownEnd, input.start);
+    input.watchedEnd = std::max(input.watchedEnd, input.start);
     input.lineStart = true;
 }
 
 void useInputText(std::string_view text)
 {
-    input.start = input.end = input.keyModeStart = input.keyModeEnd = input.shownEnd = 0;
+    input.start = input.end = input.keyModeStart = input.keyModeEnd = input.shownEnd = input.watchedEnd = 0;
     input.ended = false;
     input.readError = 0;
     input.lineStart = true;
@@ -439,4 +466,9 @@ std::string_view unreadInput()
 {
     fill();
     return std::string_view(input.bytes + input.start, input.end - input.start);
+}
+
+void watchInput(void (*watch)(const char* bytes, std::size_t count))
+{
+    inputWatch = watch;
 }

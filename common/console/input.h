@@ -50,3 +50,8 @@ void readThreeFloats(float& a, float& b, float& c);
 // exponent; also inf and nan. A value too small for a double reads as 0 or the nearest
 // subnormal, as the C library's reads give it; one too large is refused as out of range.
 double readDouble();
+
+// Every answer the reads take is handed to watch as well (nullptr: to nothing), as the bytes are
+// taken, with the blanks and the line end that follow it; keys read one at a time excepted (the
+// program writes each on standard output).
+void watchInput(void (*watch)(const char* bytes, std::size_t count));

@@ -31,8 +31,25 @@ std::size_t endKeyMode(char* buffer, std::size_t size);
 // log of standard output is the same whether answers were typed, pasted or piped.
 void showOnTerminal(const char* bytes, std::size_t count);
 
-// The pause of --step after a picture: a prompt, then a line read from the terminal itself, never
-// from standard input, so a dialogue piped in is left whole; the prompt is erased again. False
-// when there is no terminal to wait at (standard output is none), or when q and Enter asked for no
-// more pauses.
-bool pauseForEnter();
+// The pause of --step after a picture, at the terminal the pictures are shown on; `position`
+// ("3/7": picture 3 of the 7 drawn so far) starts the prompt, which is cut to the window's width
+// and erased again. Never eats an answer:
+// - Standard input is that terminal: keys are read as pressed. What was typed before the pause
+//   (typed ahead) is left to the program; Enter or space goes on, Left/Right (or < and >) step
+//   back and forward, # and a number and Enter show that picture, Esc ends the pauses. Any other
+//   key ends the pause and is the program's next input, exactly as without --step.
+// - Standard input is not the terminal: a line is read from the terminal itself, never from
+//   standard input, so a dialogue piped in is left whole: an empty line goes on, < or > steps,
+//   a number shows that picture, q ends the pauses.
+// On Windows the pause always reads a line from the console, and does not wait at all when keys
+// were typed ahead at the console that standard input is.
+// noMorePauses also when there is no terminal to wait at (standard output is none).
+struct PauseAnswer {
+    enum class Kind { goOn, noMorePauses, back, forward, jump } kind;
+    unsigned long long picture = 0;  // jump: its number
+};
+PauseAnswer pauseAtPicture(const char* position, std::size_t width);
+
+// Shows a picture again at a pause, on the terminal the pause is at (never on standard output,
+// which keeps the dialogue as it was).
+void showAtPause(const char* text, std::size_t length);

@@ -7,11 +7,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/input_buffer.h"
 #include "runtime/platform.h"
 #include "runtime/program.h"
 
@@ -25,6 +28,7 @@ termios savedSettings;
 bool handlersInstalled = false;
 volatile std::sig_atomic_t keyModeOn = 0;
 volatile std::sig_atomic_t keyReadGoingOn = 0;
+volatile std::sig_atomic_t continuedInKeyRead = 0;  // a stop and continue came during a key read
 
 // Changes the terminal's settings. From the background the change is made all the same instead
 // of stopping the program (SIGTTOU), so a restore never leaves it stopped. Safe in a signal
@@ -130,6 +134,7 @@ void resumeKeyMode(int)
     if (keyReadGoingOn != 0 && keyModeOn == 0 && inForeground()
         && ::tcgetattr(terminalFd, &savedSettings) == 0)
         enterKeyMode();
+    continuedInKeyRead = keyReadGoingOn;
     errno = savedErrno;
 }
 
@@ -174,19 +179,29 @@ bool writeAll(int fd, const char* bytes, std::size_t count)
 
 // ---- The pause of --step ----
 
-const char pausePrompt[] = "-- Enter: go on   q, Enter: no more pauses --";
+using Kind = PauseAnswer::Kind;
 
 // The terminal the pictures are shown on, opened at the first pause: -1 when there is none, or
 // the pictures do not go to it.
-int openPictureTerminal()
+int pictureTerminal()
 {
-    if (!isTerminal(1))
-        return -1;
-    return ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    static const int fd = isTerminal(1) ? ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY) : -1;
+    return fd;
+}
+
+// Standard input is that terminal (the program's controlling terminal, which /dev/tty is).
+bool inputIsPictureTerminal()
+{
+    return isTerminal(0) && ::tcgetpgrp(terminalFd) != -1;
+}
+
+bool writeText(int fd, const std::string& text)
+{
+    return writeAll(fd, text.data(), text.size());
 }
 
 // The answer up to its line end; false at the end of the terminal's input or on an error.
-bool readAnswer(int fd, char (&answer)[8])
+bool readAnswer(int fd, char (&answer)[24])
 {
     std::size_t length = 0;
     for (;;) {
@@ -198,11 +213,170 @@ bool readAnswer(int fd, char (&answer)[8])
             return false;
         if (c == '\n' || c == '\r')
             break;
-        if (length + 1 < sizeof answer && c != '\r' && c != ' ')
+        if (length + 1 < sizeof answer && c != ' ')
             answer[length++] = c;
     }
     answer[length] = '\0';
     return true;
+}
+
+// A picture's number as typed (digits, at most 18 of them); 0 when it is none.
+unsigned long long pictureNumber(const char* digits)
+{
+    unsigned long long number = 0;
+    std::size_t count = 0;
+    for (; digits[count] >= '0' && digits[count] <= '9' && count < 18; ++count)
+        number = number * 10 + static_cast<unsigned long long>(digits[count] - '0');
+    return digits[count] == '\0' ? number : 0;
+}
+
+// The pause when standard input is another file: a line from the terminal itself.
+PauseAnswer pauseWithLine(int terminal, const std::string& prompt)
+{
+    if (!writeText(terminal, prompt))
+        return {Kind::noMorePauses};
+    char answer[24] = {};
+    bool answered = readAnswer(terminal, answer);
+    // The prompt goes from the screen again, so the screen shows what standard output holds: where
+    // the terminal echoed the Enter, the prompt is on the line above.
+    termios settings{};
+    bool echoed = ::tcgetattr(terminal, &settings) == 0 && (settings.c_lflag & ECHO) != 0
+        && (settings.c_lflag & ICANON) != 0 && answered;
+    writeText(terminal, echoed ? "\033[A\r\033[K" : "\r\033[K");
+    const char* number = answer[0] == '#' ? answer + 1 : answer;
+    if (!answered || std::strcmp(answer, "q") == 0 || std::strcmp(answer, "Q") == 0)
+        return {Kind::noMorePauses};
+    if (std::strcmp(answer, "<") == 0 || std::strcmp(answer, ">") == 0)
+        return {answer[0] == '<' ? Kind::back : Kind::forward};
+    if (pictureNumber(number) != 0)
+        return {Kind::jump, pictureNumber(number)};
+    return {Kind::goOn};
+}
+
+// Keys read at a pause after the one that answered it: the next pause (after back, forward or a
+// jump) takes them first.
+std::string keysAhead;
+
+// A key of the pause at the start of keys: its answer and its length. A key that is not the
+// pause's has length 0; `more` when keys end before the key does.
+struct PauseKey {
+    Kind kind;
+    std::size_t length;
+    bool more;
+    bool stop;  // the key does not end the pause (a digit of a jump, an arrow it ignores)
+};
+
+PauseKey pauseKey(std::string_view keys, int endOfInputKey, std::string& number)
+{
+    char first = keys[0];
+    if (!number.empty()) {  // after #: digits, then Enter
+        if (first >= '0' && first <= '9' && number.size() < 19)
+            return number += first, PauseKey{Kind::goOn, 1, false, true};
+        if (first == '\n' || first == '\r')
+            return {Kind::jump, 1, false, false};
+        number.clear();  // not a number after all: the key counts as itself
+    }
+    if (first == '\n' || first == '\r' || first == ' ' || first == endOfInputKey)
+        return {Kind::goOn, 1, false, false};
+    if (first == '<' || first == '>')
+        return {first == '<' ? Kind::back : Kind::forward, 1, false, false};
+    if (first == '#')
+        return number = "#", PauseKey{Kind::goOn, 1, false, true};
+    if (first != '\033')
+        return {Kind::goOn, 0, false, false};
+    if (keys.size() == 1)
+        return {Kind::noMorePauses, 1, true, false};
+    if (keys[1] != '[' && keys[1] != 'O')
+        return {Kind::noMorePauses, 1, false, false};
+    std::size_t end = 2;
+    while (end < keys.size() && (keys[end] < 0x40 || keys[end] > 0x7e))
+        ++end;
+    if (end == keys.size())
+        return {Kind::goOn, 0, true, true};
+    char final = keys[end];
+    bool step = final == 'C' || final == 'D';
+    return {final == 'D' ? Kind::back : Kind::forward, end + 1, false, !step};
+}
+
+// Bytes for the program: into its input, as keys pressed in key mode (shown as it takes them).
+void keepForProgram(std::string_view bytes)
+{
+    InputRoom room = inputRoom();
+    std::size_t count = std::min(bytes.size(), room.size);
+    std::memcpy(room.bytes, bytes.data(), count);
+    addInput(count, true);
+}
+
+// Keys pressed at the pause, read as readTerminal reads them; after a stop (Ctrl-Z) and fg the
+// prompt, which the shell's lines have pushed away, is shown again.
+long readPauseKeys(int terminal, const std::string& prompt, char* bytes, std::size_t size, int waitMs)
+{
+    for (;;) {
+        pollfd entry{terminalFd, POLLIN, 0};
+        int ready = ::poll(&entry, 1, waitMs);
+        if (ready < 0 && errno == EINTR) {
+            if (continuedInKeyRead != 0 && inForeground()) {
+                continuedInKeyRead = 0;
+                writeText(terminal, prompt);
+            }
+            continue;
+        }
+        return ready <= 0 ? ready : readTerminal(bytes, size, 0);
+    }
+}
+
+// The pause when standard input is the terminal: key by key, leaving every key that is not the
+// pause's to the program.
+PauseAnswer pauseWithKeys(int terminal, const std::string& prompt)
+{
+    KeyMode mode = beginKeyMode();
+    // What was typed before the pause is the program's, shown by the terminal as it was typed.
+    for (std::size_t left = mode.pendingBytes; left > 0;) {
+        InputRoom room = inputRoom();
+        long count = readTerminal(room.bytes, std::min(left, room.size), 0);
+        if (count <= 0)
+            break;
+        addInput(static_cast<std::size_t>(count), false);
+        left -= static_cast<std::size_t>(count);
+    }
+    PauseAnswer answer{Kind::goOn};
+    continuedInKeyRead = 0;
+    bool answered = !mode.on || !writeText(terminal, prompt);
+    std::string number;
+    for (bool readMore = keysAhead.empty(); !answered; readMore = true) {
+        char bytes[64];
+        long count = readMore ? readPauseKeys(terminal, prompt, bytes, sizeof bytes, keysAhead.empty() ? -1 : 100) : 0;
+        if (count < 0)
+            break;
+        keysAhead.append(bytes, static_cast<std::size_t>(count));
+        while (!keysAhead.empty() && !answered) {
+            PauseKey key = pauseKey(keysAhead, mode.endOfInputKey, number);
+            if (key.more && count > 0)
+                break;  // the rest of an Escape sequence may be on its way
+            if (key.length == 0 && !key.stop) {  // not the pause's: the program's next input
+                keepForProgram(keysAhead);
+                keysAhead.clear();
+                answered = true;
+            } else if (key.length == 0) {
+                keysAhead.clear();  // a sequence that never ended
+            } else {
+                if (!number.empty() && key.stop)  // the number typed after #, shown as typed
+                    writeAll(terminal, keysAhead.data(), 1);
+                answer = {key.kind, key.kind == Kind::jump ? pictureNumber(number.c_str() + 1) : 0};
+                answered = !key.stop;
+                keysAhead.erase(0, key.length);
+            }
+        }
+    }
+    // Keys still coming after the answer are the program's.
+    if (answer.kind == Kind::goOn || answer.kind == Kind::noMorePauses) {
+        keepForProgram(keysAhead);
+        keysAhead.clear();
+    }
+    InputRoom room = inputRoom();
+    addInput(endKeyMode(room.bytes, room.size), true);
+    writeText(terminal, "\r\033[K");
+    return answer;
 }
 
 }  // namespace
@@ -275,21 +449,22 @@ void showOnTerminal(const char* bytes, std::size_t count)
     writeAll(echoFd(), shown, length);
 }
 
-bool pauseForEnter()
+PauseAnswer pauseAtPicture(const char* position, std::size_t width)
 {
-    static int terminal = openPictureTerminal();
+    int terminal = pictureTerminal();
     if (terminal < 0)
-        return false;
-    if (!writeAll(terminal, pausePrompt, sizeof pausePrompt - 1))
-        return false;
-    char answer[8] = {};
-    bool answered = readAnswer(terminal, answer);
-    // The prompt goes from the screen again, so the screen shows what standard output holds: where
-    // the terminal echoed the Enter, the prompt is on the line above.
-    termios settings{};
-    bool echoed = ::tcgetattr(terminal, &settings) == 0 && (settings.c_lflag & ECHO) != 0
-        && (settings.c_lflag & ICANON) != 0 && answered;
-    const char* erase = echoed ? "\033[A\r\033[K" : "\r\033[K";
-    writeAll(terminal, erase, std::strlen(erase));
-    return answered && std::strcmp(answer, "q") != 0 && std::strcmp(answer, "Q") != 0;
+        return {Kind::noMorePauses};
+    bool keys = inputIsPictureTerminal();
+    std::string prompt = std::string("-- ") + position
+        + (keys ? "  Enter: go on  <- ->: back, forward  #N: picture N  Esc: no pauses --"
+                : "  Enter: go on  < >: back, forward  N: picture N  q: no pauses --");
+    if (width > 1 && prompt.size() > width - 1)
+        prompt.resize(width - 1);
+    return keys ? pauseWithKeys(terminal, prompt) : pauseWithLine(terminal, prompt);
+}
+
+void showAtPause(const char* text, std::size_t length)
+{
+    if (pictureTerminal() >= 0)
+        writeAll(pictureTerminal(), text, length);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -59,8 +60,6 @@ bool isHighSurrogate(WCHAR unit)
 
 // ---- The pause of --step: a line read from the console itself (CONIN$), never from standard input ----
 
-const char pausePrompt[] = "-- Enter: go on   q, Enter: no more pauses --";
-
 HANDLE openConsole(const wchar_t* name)
 {
     return ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -68,7 +67,7 @@ HANDLE openConsole(const wchar_t* name)
 }
 
 // The pause of --step: the answer up to its line end; false at the end of the console's input or on an error.
-bool readAnswer(HANDLE input, char (&answer)[8])
+bool readAnswer(HANDLE input, char (&answer)[24])
 {
     std::size_t length = 0;
     for (;;) {
@@ -145,19 +144,83 @@ void showOnTerminal(const char*, std::size_t)
     // Nothing is ever read ahead of the key here (see endKeyMode), so nothing needs showing.
 }
 
-bool pauseForEnter()
+namespace {
+
+// The console, opened at the first pause; none when the pictures do not go to it.
+HANDLE pauseConsole(const wchar_t* name)
 {
-    // The console, opened at the first pause; none when the pictures do not go to it.
-    static HANDLE input = isTerminal(1) ? openConsole(L"CONIN$") : INVALID_HANDLE_VALUE;
-    static HANDLE output = isTerminal(1) ? openConsole(L"CONOUT$") : INVALID_HANDLE_VALUE;
+    return isTerminal(1) ? openConsole(name) : INVALID_HANDLE_VALUE;
+}
+
+HANDLE pauseOutput()
+{
+    static HANDLE output = pauseConsole(L"CONOUT$");
+    return output;
+}
+
+// A picture's number as typed (digits, at most 18 of them); 0 when it is none.
+unsigned long long pictureNumber(const char* digits)
+{
+    unsigned long long number = 0;
+    std::size_t count = 0;
+    for (; digits[count] >= '0' && digits[count] <= '9' && count < 18; ++count)
+        number = number * 10 + static_cast<unsigned long long>(digits[count] - '0');
+    return digits[count] == '\0' ? number : 0;
+}
+
+// Keys typed ahead at the console that standard input is: they are the program's answers, which a
+// line read here would take.
+bool typedAhead(HANDLE input)
+{
+    if (!isTerminal(0))
+        return false;
+    INPUT_RECORD records[64];
+    DWORD count = 0;
+    if (::PeekConsoleInputW(input, records, 64, &count) == 0)
+        return false;
+    for (DWORD i = 0; i < count; ++i)
+        if (records[i].EventType == KEY_EVENT && records[i].Event.KeyEvent.bKeyDown
+            && records[i].Event.KeyEvent.uChar.UnicodeChar != 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// Here the pause reads a line from the console itself, whatever standard input is; it does not
+// wait when answers were typed ahead, which are the program's.
+PauseAnswer pauseAtPicture(const char* position, std::size_t width)
+{
+    using Kind = PauseAnswer::Kind;
+    static HANDLE input = pauseConsole(L"CONIN$");
+    HANDLE output = pauseOutput();
     if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE)
-        return false;
+        return {Kind::noMorePauses};
+    if (typedAhead(input))
+        return {Kind::goOn};
+    std::string prompt = std::string("-- ") + position + "  Enter: go on  < >: back, forward  N: picture N  q: no pauses --";
+    if (width > 1 && prompt.size() > width - 1)
+        prompt.resize(width - 1);
     DWORD written = 0;
-    if (::WriteConsoleA(output, pausePrompt, sizeof pausePrompt - 1, &written, nullptr) == 0)
-        return false;
-    char answer[8] = {};
+    if (::WriteConsoleA(output, prompt.data(), static_cast<DWORD>(prompt.size()), &written, nullptr) == 0)
+        return {Kind::noMorePauses};
+    char answer[24] = {};
     bool answered = readAnswer(input, answer);
     if (answered)
         erasePrompt(output);
-    return answered && std::strcmp(answer, "q") != 0 && std::strcmp(answer, "Q") != 0;
+    const char* number = answer[0] == '#' ? answer + 1 : answer;
+    if (!answered || std::strcmp(answer, "q") == 0 || std::strcmp(answer, "Q") == 0)
+        return {Kind::noMorePauses};
+    if (std::strcmp(answer, "<") == 0 || std::strcmp(answer, ">") == 0)
+        return {answer[0] == '<' ? Kind::back : Kind::forward};
+    if (pictureNumber(number) != 0)
+        return {Kind::jump, pictureNumber(number)};
+    return {Kind::goOn};
+}
+
+void showAtPause(const char* text, std::size_t length)
+{
+    DWORD written = 0;
+    if (pauseOutput() != INVALID_HANDLE_VALUE)
+        ::WriteConsoleA(pauseOutput(), text, static_cast<DWORD>(length), &written, nullptr);
 }

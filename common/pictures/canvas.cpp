@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "runtime/platform.h"
 
 namespace {
 
@@ -33,6 +34,12 @@ const char* colourStart(Tone tone)
 const char* const colourReset = "\033[0m";
 
 }  // namespace
+
+std::size_t screenColumns()
+{
+    std::size_t columns = terminalColumns();
+    return columns == 0 ? 80 : std::clamp<std::size_t>(columns, 40, 250);
+}
 
 std::size_t widthOf(std::string_view text)
 {

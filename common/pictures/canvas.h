@@ -7,10 +7,12 @@
 #include <string_view>
 #include <vector>
 
-// Pictures are for an 80-column terminal. No line of a picture reaches its last column: a terminal
-// that wraps there would put what follows on a line of its own.
-constexpr std::size_t screenWidth = 80;
-constexpr std::size_t pictureWidth = screenWidth - 1;
+// Pictures fit the window of the terminal they are shown at (40 columns at least), and 80 columns
+// into a pipe or a file. No line of a picture reaches its last column: a terminal that wraps
+// there would put what follows on a line of its own.
+std::size_t screenColumns();
+inline const std::size_t screenWidth = screenColumns();
+inline const std::size_t pictureWidth = screenWidth - 1;
 
 // How many terminal columns a character takes: 2 for an East Asian wide or fullwidth character,
 // 0 for a combining mark, 1 for any other (columns.cpp).

@@ -69,6 +69,23 @@ void drawBox(Canvas& canvas, std::size_t top, std::size_t column, std::size_t wi
 
 namespace {
 
+// A menu's keys ("1 Enque  2 Deque  ..."), in lines that fit the picture: broken only between
+// two keys, where the menu puts two blanks.
+std::vector<std::string> fittedKeys(const std::string& keys)
+{
+    std::vector<std::string> lines{""};
+    for (std::size_t at = 0; at < keys.size();) {
+        std::size_t end = std::min(keys.find("  ", at), keys.size());
+        std::string key = keys.substr(at, end - at);
+        if (!lines.back().empty() && widthOf(lines.back()) + 2 + widthOf(key) > pictureWidth)
+            lines.emplace_back();
+        lines.back() += (lines.back().empty() ? "" : "  ") + key;
+        at = keys.find_first_not_of(' ', end);
+        at = at == std::string::npos ? keys.size() : at;
+    }
+    return lines;
+}
+
 ChainGeometry geometryOf(const Chain& chain)
 {
     if (chain.bothLinks)
@@ -247,7 +264,8 @@ std::string chainText(const Chain& chain)
     if (chain.bothLinks)
         canvas.put(line++, 0, "--> right (next)    <-- left (previous)");
     if (!chain.footer.empty())
-        canvas.put(line, 0, chain.footer);
+        for (const std::string& part : fittedKeys(chain.footer))
+            canvas.put(line++, 0, part);
     return canvas.text(pictureSettings().color);
 }
 

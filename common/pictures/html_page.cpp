@@ -6,11 +6,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "console/text.h"
+#include "runtime/platform.h"
 
 namespace {
 
@@ -544,8 +543,7 @@ bool writeHtmlPage(const char* path, const HtmlPage& page)
     std::string temporary;
     for (unsigned attempt = 0; attempt < 100 && temporary.empty(); ++attempt) {
         std::string name = std::string(path) + ".part" + std::to_string((stamp + attempt) % 1000000);
-        std::error_code unknown;
-        if (!std::filesystem::exists(name, unknown) && !unknown)
+        if (!pathExists(name.c_str()))
             temporary = name;
     }
     std::FILE* file = temporary.empty() ? nullptr : std::fopen(temporary.c_str(), "wb");
@@ -558,11 +556,9 @@ bool writeHtmlPage(const char* path, const HtmlPage& page)
     int error = errno;
     bool closed = std::fclose(file) == 0;
     if (written && closed) {
-        std::error_code renamed;
-        std::filesystem::rename(temporary, path, renamed);
-        if (!renamed)
+        if (replaceFile(temporary.c_str(), path))
             return true;
-        error = renamed.value();
+        error = errno;
     } else if (written) {
         error = errno;
     }

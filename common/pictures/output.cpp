@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "console/input.h"
 #include "console/terminal.h"
+#include "pictures/canvas.h"
+#include "pictures/html_page.h"
 #include "pictures/shapes.h"
 #include "pictures/shapes.h"
+#include "runtime/platform.h"
 #include "runtime/program.h"
 
 namespace {
@@ -20,6 +24,43 @@ std::FILE* dotFile = nullptr;
 int graphsWritten = 0;
 bool pausing = true;  // until there is no terminal to pause at, or q was answered
 
+// --html: the recorder of the run and the page's path (nullptr: none), whether the dialogue is
+// being recorded (not while a picture is printed), and the moment of the picture being drawn,
+// which is its caption on the page.
+HtmlRecorder* htmlRecorder = nullptr;
+const char* htmlPath = nullptr;
+bool recordingDialogue = false;
+const char* currentMoment = "";
+
+void recordOutput(const char* bytes, std::size_t count)
+{
+    if (htmlRecorder != nullptr && recordingDialogue)
+        recordDialogue(*htmlRecorder, std::string_view(bytes, count));
+}
+
+void recordAnswer(const char* bytes, std::size_t count)
+{
+    if (htmlRecorder == nullptr)
+        return;
+    // What the program wrote before it read the answer comes first.
+    flushStandardOutput();
+    recordDialogue(*htmlRecorder, std::string_view(bytes, count), true);
+}
+
+// The picture on the page, after the dialogue written so far; the copy --draw prints is left out
+// of the dialogue.
+void recordForHtml(const std::string& text)
+{
+    flushStandardOutput();
+    recordPicture(*htmlRecorder, currentMoment, text);
+    recordingDialogue = false;
+    if (settings.text) {
+        std::printf("\n%s\n", text.c_str());
+        flushStandardOutput();
+    }
+    recordingDialogue = true;
+}
+
 // How many pictures of each moment a run has come to, by the name of the moment.
 struct MomentCount {
     const char* moment;
@@ -28,6 +69,46 @@ struct MomentCount {
 std::vector<MomentCount> momentCounts;
 bool longRunNoted = false;
 void (*lastLeftOut)() = nullptr;
+
+// The last text pictures shown with pauses, to step back to at a pause: picture n (from 1) in
+// place (n - 1) % picturesToStepBack. A vector, which takes no memory before the first picture.
+constexpr std::size_t picturesToStepBack = 100;
+std::vector<std::string> shownPictures;
+unsigned long long picturesShown = 0;
+
+// The pause after a picture: back, forward and a jump show pictures already shown again, on the
+// terminal, and pause there; the program goes on after Enter (or any answer typed).
+void pauseAfter(const std::string& text)
+{
+    unsigned long long at = ++picturesShown;
+    auto place = [](unsigned long long number) { return static_cast<std::size_t>((number - 1) % picturesToStepBack); };
+    if (shownPictures.size() < picturesToStepBack)
+        shownPictures.push_back(text);
+    else
+        shownPictures[place(at)] = text;
+    for (;;) {
+        std::string position = std::to_string(at) + "/" + std::to_string(picturesShown);
+        PauseAnswer answer = pauseAtPicture(position.c_str(), screenWidth);
+        unsigned long long wanted = answer.kind == PauseAnswer::Kind::back ? at - 1
+            : answer.kind == PauseAnswer::Kind::forward                    ? at + 1
+                                                                           : answer.picture;
+        if (answer.kind == PauseAnswer::Kind::goOn || answer.kind == PauseAnswer::Kind::noMorePauses) {
+            pausing = answer.kind == PauseAnswer::Kind::goOn;
+            // The dialogue goes on under the picture of its moment.
+            if (at != picturesShown) {
+                std::string latest = "\n" + text + "\n";
+                showAtPause(latest.data(), latest.size());
+            }
+            return;
+        }
+        unsigned long long oldest = picturesShown - shownPictures.size() + 1;
+        if (wanted < oldest || wanted > picturesShown)
+            continue;
+        at = wanted;
+        std::string shown = "\n" + shownPictures[place(at)] + "\n";
+        showAtPause(shown.data(), shown.size());
+    }
+}
 
 const char* const longRunNote =
     "(A long run: after 100 pictures of one moment only every 10th is drawn, after\n"
@@ -50,6 +131,8 @@ void setPictures(const PictureSettings& wanted)
 {
     settings = wanted;
     pausing = true;
+    shownPictures.clear();
+    picturesShown = 0;
     momentCounts.clear();
     longRunNoted = false;
     lastLeftOut = nullptr;
@@ -72,13 +155,13 @@ void drawAsDot(std::FILE* file)
 
 bool pictureWanted(When when)
 {
-    bool drawing = settings.text || dotFile != nullptr;
+    bool drawing = settings.text || dotFile != nullptr || htmlRecorder != nullptr;
     return when == When::keyMoment ? drawing : drawing && settings.everyStep;
 }
 
 PictureForms pictureForms()
 {
-    return {settings.text, dotFile != nullptr};
+    return {settings.text || htmlRecorder != nullptr, dotFile != nullptr};
 }
 
 bool keptInALongRun(unsigned long long number)
@@ -103,6 +186,7 @@ bool pictureKept(const char* moment, bool decisive)
         count = &momentCounts.back();
     }
     ++count->pictures;
+    currentMoment = count->moment;
     if (decisive || keptInALongRun(count->pictures))
         return true;
     if (!longRunNoted) {
@@ -128,7 +212,9 @@ int nextGraphNumber()
 void emit(const std::string& text, const std::string& dot)
 {
     lastLeftOut = nullptr;
-    if (settings.text)
+    if (htmlRecorder != nullptr)
+        recordForHtml(text);
+    else if (settings.text)
         std::printf("\n%s\n", text.c_str());
     // After a failed write nothing more is written; the failure is reported when the file closes.
     if (dotFile != nullptr && !std::ferror(dotFile)) {
@@ -141,7 +227,7 @@ void emit(const std::string& text, const std::string& dot)
     if (settings.text && settings.pauseAfterEach && pausing) {
         // The picture is on the screen before the wait.
         flushStandardOutput();
-        pausing = pauseForEnter();
+        pauseAfter(text);
     }
 }
 
@@ -157,4 +243,26 @@ bool finishDot()
     if (!written)
         errno = error;
     return written && closed;
+}
+
+void recordAsHtml(const char* path)
+{
+    // Made once and never destroyed: the page is written by an exit function (program_end.cpp),
+    // after the destructors of statics made later would have run.
+    htmlRecorder = new HtmlRecorder;
+    htmlPath = path;
+    recordingDialogue = true;
+    watchStandardOutput(recordOutput);
+    watchInput(recordAnswer);
+}
+
+bool finishHtml(const char* title)
+{
+    if (htmlRecorder == nullptr)
+        return true;
+    watchStandardOutput(nullptr);
+    watchInput(nullptr);
+    HtmlPage page = recordedPage(*htmlRecorder, title);
+    htmlRecorder = nullptr;
+    return writeHtmlPage(htmlPath, page);
 }

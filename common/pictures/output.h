@@ -22,3 +22,10 @@ bool finishDot();
 // The last picture left out of a long run, drawn as the program ends unless a picture was drawn
 // after it (drawAtTheEnd); without one it does nothing.
 void drawLastPicture();
+
+// --html=FILE: the run recorded as it goes (its dialogue and its pictures), for a step player page
+// written into path at the end by finishHtml.
+void recordAsHtml(const char* path);
+// Writes the page, titled `title`, whole or not at all: false when that failed (errno says why);
+// true also when no page was asked for.
+bool finishHtml(const char* title);

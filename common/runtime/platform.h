@@ -12,6 +12,14 @@ void prepareStandardStreams();
 
 bool isTerminal(int fd);
 
+// Every write to standard output is handed to watch as well (nullptr: to nothing), where the C
+// library lets each write be seen (a stream of our own over it); elsewhere watch is never called.
+void watchStandardOutput(void (*watch)(const char* bytes, std::size_t count));
+
+// The width in columns of the terminal standard output is (its window); 0 when standard output is
+// no terminal or the terminal does not say.
+std::size_t terminalColumns();
+
 // Opens the null device in the place of standard input, output or error where one was not open,
 // the wrong way round, so that reading or writing it still fails as it did (EBADF), and a file the
 // program opens cannot take its place.
@@ -20,6 +28,13 @@ void occupyClosedStandardDescriptors();
 // Whether the file open as `path` is the one open on descriptor fd (the same file on the same
 // device), and whether the path names an existing file at all.
 bool sameFileAs(const char* path, int fd);
+
+// Whether a file (or anything else) is there under path.
+bool pathExists(const char* path);
+
+// Puts the file `from` in the place of `to` in one step, replacing what was there: false when that
+// failed (errno says why).
+bool replaceFile(const char* from, const char* to);
 
 // True when a read from standard input would return at once (data or end of input is there).
 bool inputWaiting();

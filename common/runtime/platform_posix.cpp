@@ -11,6 +11,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -32,6 +33,8 @@ namespace {
 
 constexpr std::size_t hugePage = std::size_t{2} << 20;
 
+void (*outputWatch)(const char* bytes, std::size_t count) = nullptr;
+
 // Waits until fd is ready for `events`; false when it never will be (hung up, closed, invalid).
 bool waitFor(int fd, short events)
 {
@@ -50,6 +53,8 @@ bool waitFor(int fd, short events)
 // A full pipe (one set not to wait) is waited on, so nothing in the middle is ever dropped.
 ssize_t writeStandardOutput(void*, const char* data, std::size_t size)
 {
+    if (outputWatch != nullptr)
+        outputWatch(data, size);
     std::size_t written = 0;
     while (written < size) {
         ssize_t count = ::write(1, data + written, size - written);
@@ -101,6 +106,30 @@ void prepareStandardStreams()
 bool isTerminal(int fd)
 {
     return ::isatty(fd) == 1;
+}
+
+bool pathExists(const char* path)
+{
+    struct stat status {};
+    return ::lstat(path, &status) == 0 || errno != ENOENT;
+}
+
+bool replaceFile(const char* from, const char* to)
+{
+    return std::rename(from, to) == 0;
+}
+
+void watchStandardOutput(void (*watch)(const char* bytes, std::size_t count))
+{
+    outputWatch = watch;
+}
+
+std::size_t terminalColumns()
+{
+    winsize window{};
+    if (!isTerminal(1) || ::ioctl(1, TIOCGWINSZ, &window) != 0)
+        return 0;
+    return window.ws_col;
 }
 
 void occupyClosedStandardDescriptors()

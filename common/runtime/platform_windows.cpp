@@ -1,6 +1,7 @@
 #include "runtime/platform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
@@ -44,6 +45,33 @@ bool isTerminal(int fd)
     DWORD mode = 0;
     HANDLE handle = handleOf(fd);
     return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
+}
+
+bool pathExists(const char* path)
+{
+    return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES || ::GetLastError() != ERROR_FILE_NOT_FOUND;
+}
+
+bool replaceFile(const char* from, const char* to)
+{
+    if (::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0)
+        return true;
+    errno = EACCES;
+    return false;
+}
+
+void watchStandardOutput(void (*)(const char*, std::size_t))
+{
+    // The C runtime gives no way to see each write (see prepareStandardStreams).
+}
+
+std::size_t terminalColumns()
+{
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (!isTerminal(1) || ::GetConsoleScreenBufferInfo(handleOf(1), &screen) == 0)
+        return 0;
+    int columns = screen.srWindow.Right - screen.srWindow.Left + 1;
+    return columns > 0 ? static_cast<std::size_t>(columns) : 0;
 }
 
 void occupyClosedStandardDescriptors()
