@@ -64,9 +64,10 @@ TEST(StepTypedAhead, ThePauseNeverEatsAnAnswer)
     Session session("listbackward", Session::Console::terminal, {}, {"--draw=steps", "--step"});
     ASSERT_TRUE(session.expect("Enter number: ")) << session.transcript();
     session.send("4\n1\n7\n0\n");
+    // Enter at the first three pauses, then Escape: the calls' pictures as they return follow.
     for (const char* position : {"1/1", "2/2", "3/3", "4/4"}) {
         ASSERT_TRUE(session.expect(pausePrompt(position))) << escapedText(session.transcript());
-        session.send("\n");
+        session.send(std::string(position) == "4/4" ? "\x1b" : "\n");
     }
     RunResult result = session.finish();
     EXPECT_EQ(describeEnd(result), "exit 0");
@@ -93,17 +94,17 @@ TEST_P(PauseAtTerminal, StepsThroughThePicturesShownAndLeavesAnswersToTheProgram
 }
 
 // Pictures of this run: 1 "4" added, then (after 1 and 7) 2 "4 -> 7" added, 3 the list entered,
-// 4 the calls pending.
+// 4 the calls pending; then the calls as they return, which Escape at the fourth lets go by.
 const PauseCase pauseCases[] = {
     // An answer typed at a pause is the program's: 1 continues, 7 is added, 0 stops.
-    {"answer_typed_at_a_pause", {"1\n7\n0\n", "\n", "\n", "\n"}, {"1/1", "2/2", "3/3", "4/4"}, "4\t7\t\r\n"},
+    {"answer_typed_at_a_pause", {"1\n7\n0\n", "\n", "\n", "\x1b"}, {"1/1", "2/2", "3/3", "4/4"}, "4\t7\t\r\n"},
     // Left shows picture 1 again, Right picture 2, # 1 Enter picture 1; Enter goes on.
     {"back_forward_and_jump",
-        {"1\n7\n0\n", "\x1b[D", "\x1b[C", "#1\n", "\n", "\n", "\n"},
+        {"1\n7\n0\n", "\x1b[D", "\x1b[C", "#1\n", "\n", "\n", "\x1b"},
         {"1/1", "2/2", "1/2", "2/2", "1/2", "3/3", "4/4"}, "4\t7\t\r\n"},
     // < and > step too; a number past the last picture is no picture: the pause stays.
     {"angle_brackets_and_a_number_past_the_end",
-        {"1\n7\n0\n", "<", ">", "#9\n", "\n", "\n", "\n"},
+        {"1\n7\n0\n", "<", ">", "#9\n", "\n", "\n", "\x1b"},
         {"1/1", "2/2", "1/2", "2/2", "2/2", "3/3", "4/4"}, "4\t7\t\r\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Player, PauseAtTerminal, testing::ValuesIn(pauseCases), NamedByRow());
