@@ -42,10 +42,8 @@ void showQueue(const QueueScene& scene)
     chain.caption = scene.caption;
     if (scene.added != nullptr)
         chain.caption += " " + std::to_string(scene.nodes.value(scene.added));
-    if (scene.removed) {
+    if (scene.removed)
         chain.caption += " " + std::to_string(scene.removedValue);
-        picture::addUnlinked(chain, picture::valueLines(scene.removedValue));
-    }
     // The first nodes of a list and its last, the rear, reached straight from the queue's record.
     std::size_t length = scene.count > 0 ? static_cast<std::size_t>(scene.count) : 0;
     picture::Shortening shortening{picture::listShortening.first, 1,
@@ -54,6 +52,9 @@ void showQueue(const QueueScene& scene)
         scene.added, [&](const void* node) { return picture::valueLines(scene.nodes.value(node)); },
         [&](const void*, std::size_t, std::size_t) { return scene.rear; });
     picture::addEnd(chain);
+    // The node dequeued still leads to the node that followed it, now the front.
+    if (scene.removed)
+        picture::addUnlinked(chain, picture::valueLines(scene.removedValue), picture::itemOf(chain, scene.nodes.first));
     picture::labelNode(chain, "front", scene.nodes.first, "");
     picture::labelNode(chain, "rear", scene.rear, ": not among the nodes shown");
     chain.footer = scene.keys != nullptr ? scene.keys : "";
@@ -120,15 +121,9 @@ void showRegister(const RegisterScene& scene)
         picture::shownRanges(counted.count, counted.marked, picture::recordShortening), scene.added,
         [&](const void* record) { return recordLines(scene.records.fields(record)); },
         picture::alongNext(scene.records.next));
-    if (scene.removed) {
-        std::size_t gap = picture::itemOf(chain, scene.unlinkedNext);
-        Item unlinked;
-        unlinked.kind = Item::Kind::unlinked;
-        unlinked.lines = scene.removedLines;
-        chain.items.insert(chain.items.begin() + static_cast<std::ptrdiff_t>(gap == nowhere ? chain.items.size() : gap),
-            std::move(unlinked));
-    }
     picture::addEnd(chain);
+    if (scene.removed)
+        picture::addUnlinked(chain, scene.removedLines, picture::itemOf(chain, scene.unlinkedNext));
     picture::labelNode(chain, scene.name, scene.records.first, "");
     for (std::size_t i = 0; i < scene.labelCount; ++i)
         picture::labelNode(chain, scene.labels[i].name, scene.labels[i].record, ": not a node of this register");

@@ -79,8 +79,9 @@ std::vector<Range> shownRanges(std::size_t count, const std::vector<std::size_t>
 
 // ---- Chains: lists, rings, the queue, the register (chain.cpp) ----
 
-// One place in a chain: a node's box, a run of hidden nodes, the NULL that ends a list, a node
-// just unlinked (shown below the gap it left), or nothing (one of two compared lists has ended).
+// One place in a chain: a node's box, a run of hidden nodes, the NULL that ends a list, or
+// nothing (one of two compared lists has ended); and a node just unlinked, drawn apart under the
+// chain with its next still leading where the code left it.
 struct Item {
     enum class Kind : unsigned char { node, hidden, end, unlinked, none };
     Kind kind = Kind::node;
@@ -91,12 +92,15 @@ struct Item {
     bool linkedBack = true;          // both links: the next item's left link points here
     bool added = false;              // node: just added, marked "new"
     bool linkChanged = false;        // the link into this item from the one before was just re-pointed
+    bool relinked = false;           // node: its own next link was just re-pointed
 };
 
 struct Chain {
     const char* kind = "list";    // names the graph in the DOT file
     std::string caption;          // the moment, for the graph
     std::vector<Item> items;
+    Item unlinked;                // kind unlinked: a node just unlinked, drawn apart under the chain
+    std::size_t unlinkedNext = nowhere;  // the item its next still leads to
     bool bothLinks = false;       // doubly linked: right (next) and left (previous)
     bool ring = false;            // the last item links back to the first
     bool ringLeftLink = false;    // both links: the first item's left link goes to the last
@@ -107,14 +111,18 @@ struct Chain {
 void addNode(Chain& chain, std::vector<std::string> lines);
 void addHidden(Chain& chain, std::size_t count);
 void addEnd(Chain& chain);
-void addUnlinked(Chain& chain, std::vector<std::string> lines);
+// A node just unlinked, drawn apart under the chain, its next leading to item `next` as the code
+// left it; the link that now arrives at that item instead is re-pointed (none arrives at the
+// first item).
+void addUnlinked(Chain& chain, std::vector<std::string> lines, std::size_t next);
 void addLabel(Chain& chain, std::size_t item, const char* name);
 std::vector<std::string> valueLines(int value);
 std::string chainText(const Chain& chain);
 void showChain(const Chain& chain);
 
 // Whether the link into item `to` was just re-pointed, in text and in DOT alike: it arrives at a
-// node just added after another, or it passes the gap a node just unlinked has left.
+// node just added after another, or where the node just unlinked led, or it leaves a node whose
+// next was just re-pointed.
 bool linkChanged(const Chain& chain, std::size_t to);
 
 // ---- Building a chain (chain.cpp) ----
