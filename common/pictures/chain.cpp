@@ -299,19 +299,30 @@ bool linkChanged(const Chain& chain, std::size_t to)
     return chain.items[to].linkChanged || (to > 0 && chain.items[to - 1].relinked);
 }
 
-ChainCount countChain(const void* first, NextNode next, const std::vector<const void*>& marks)
+ChainCount countChain(const void* first, NextNode next, const std::vector<const void*>& marks, std::size_t tail)
 {
     ChainCount counted;
     counted.marked.assign(marks.size(), nowhere);
-    for (const void* node = first; node != nullptr; node = next(node)) {
+    // The last `tail` nodes met, kept in turn: the first of them begins the range at the end.
+    std::vector<const void*> recent(std::max<std::size_t>(tail, 1), nullptr);
+    const void* before = nullptr;
+    for (const void* node = first; node != nullptr;) {
         for (std::size_t i = 0; i < marks.size(); ++i)
-            if (marks[i] == node && counted.marked[i] == nowhere)
+            if (marks[i] == node && counted.marked[i] == nowhere) {
                 counted.marked[i] = counted.count;
+                if (counted.count > 0)
+                    counted.anchors.push_back({counted.count - 1, before});
+            }
+        recent[counted.count % recent.size()] = node;
         counted.last = node;
         ++counted.count;
-        if (next(node) == first)
+        before = node;
+        node = next(node);
+        if (node == first)
             break;
     }
+    if (counted.count >= recent.size())
+        counted.anchors.push_back({counted.count - recent.size(), recent[counted.count % recent.size()]});
     return counted;
 }
 

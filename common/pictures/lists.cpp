@@ -32,7 +32,7 @@ Chain listChain(const char* name, LinkedNodes nodes, const PointerLabel* labels,
     chain.ring = counted.last != nullptr && nodes.next(counted.last) == nodes.first;
     chain.kind = chain.ring ? "ring" : "list";
     picture::addShownNodes(chain, nodes.first, nodes.next, picture::shownRanges(counted.count, counted.marked), added,
-        [&](const void* node) { return picture::valueLines(nodes.value(node)); }, picture::alongNext(nodes.next));
+        [&](const void* node) { return picture::valueLines(nodes.value(node)); }, picture::alongAnchors(nodes.next, counted));
     if (!chain.ring)
         picture::addEnd(chain);
     picture::labelNode(chain, name, nodes.first, "");

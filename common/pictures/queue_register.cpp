@@ -107,7 +107,7 @@ void showRegister(const RegisterScene& scene)
     std::vector<const void*> marks{scene.added, scene.unlinkedNext};
     for (std::size_t i = 0; i < scene.labelCount; ++i)
         marks.push_back(scene.labels[i].record);
-    picture::ChainCount counted = picture::countChain(scene.records.first, scene.records.next, marks);
+    picture::ChainCount counted = picture::countChain(scene.records.first, scene.records.next, marks, picture::recordShortening.last);
     if (scene.removed && scene.unlinkedNext == nullptr)
         counted.marked[1] = counted.count;
     Chain chain;
@@ -120,7 +120,7 @@ void showRegister(const RegisterScene& scene)
     picture::addShownNodes(chain, scene.records.first, scene.records.next,
         picture::shownRanges(counted.count, counted.marked, picture::recordShortening), scene.added,
         [&](const void* record) { return recordLines(scene.records.fields(record)); },
-        picture::alongNext(scene.records.next));
+        picture::alongAnchors(scene.records.next, counted));
     picture::addEnd(chain);
     if (scene.removed)
         picture::addUnlinked(chain, scene.removedLines, picture::itemOf(chain, scene.unlinkedNext));

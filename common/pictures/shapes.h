@@ -134,13 +134,23 @@ bool linkChanged(const Chain& chain, std::size_t to);
 
 using NextNode = const void* (*)(const void* node);
 
+// A node met on the counting walk where a shown range may begin, so that the walk along the
+// shown nodes goes straight there.
+struct Anchor {
+    std::size_t at;
+    const void* node;
+};
+
 struct ChainCount {
     std::size_t count = 0;
     const void* last = nullptr;       // the last node, whose link ends the chain or closes the ring
     std::vector<std::size_t> marked;  // the position of each mark; nowhere: not a node of the chain
+    std::vector<Anchor> anchors;      // the node before each mark, and the first of the last `tail`
 };
-// The nodes from first along next, up to NULL or back at first (a ring).
-ChainCount countChain(const void* first, NextNode next, const std::vector<const void*>& marks);
+// The nodes from first along next, up to NULL or back at first (a ring), in one walk: each node's
+// link is read once. `tail` is how many nodes the chain shows at its end (Shortening::last).
+ChainCount countChain(const void* first, NextNode next, const std::vector<const void*>& marks,
+    std::size_t tail = listShortening.last);
 
 // The item that shows a node, or for nullptr the NULL that ends the chain; nowhere: none shows it.
 std::size_t itemOf(const Chain& chain, const void* node);
@@ -182,6 +192,20 @@ inline auto alongNext(NextNode next)
         for (; from < to && node != nullptr; ++from)
             node = next(node);
         return node;
+    };
+}
+
+// seek for a chain counted by countChain: straight to a node it met where a range may begin, so
+// that only the nodes shown are walked again; link by link from the nearest one before where not.
+inline auto alongAnchors(NextNode next, const ChainCount& counted)
+{
+    return [next, &counted](const void* node, std::size_t from, std::size_t to) {
+        for (const Anchor& anchor : counted.anchors)
+            if (anchor.at <= to && anchor.at > from) {
+                from = anchor.at;
+                node = anchor.node;
+            }
+        return alongNext(next)(node, from, to);
     };
 }
 
