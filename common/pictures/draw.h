@@ -26,12 +26,14 @@
 // A singly linked list from head, with the pointer name above its first node, and the labels of
 // other pointers above the nodes they point to. A list whose last node links back to its first
 // node is drawn as the ring it is, closing link and all. A long list shows its first and last
-// nodes and those around each label, with "... N more ..." between.
+// nodes and those around each label, with "... N more ..." between. A link just re-pointed
+// (justRelinked(node): the next link of that node) is marked as re-pointed.
 template <typename Node>
-void drawList(const char* moment, const char* name, const Node* head, std::initializer_list<PointerLabel> labels = {})
+void drawList(const char* moment, const char* name, const Node* head, std::initializer_list<PointerLabel> labels = {},
+    Change change = noChange)
 {
     if (pictureWanted(When::keyMoment))
-        drawLinkedList(moment, name, linkedNodes(head), labels.begin(), labels.size(), noChange);
+        drawLinkedList(moment, name, linkedNodes(head), labels.begin(), labels.size(), change);
 }
 
 // The same after a step of an algorithm, drawn only with --draw=steps: a node just added is

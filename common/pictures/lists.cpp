@@ -46,12 +46,21 @@ Chain listChain(const char* name, LinkedNodes nodes, const PointerLabel* labels,
 void drawLinkedList(const char* moment, const char* name, LinkedNodes nodes, const PointerLabel* labels,
     std::size_t labelCount, Change change)
 {
-    if (!pictureKept(moment))
+    if (!pictureKept(moment)) {
+        rememberAdded(change.added);
         return;
+    }
     Chain chain = listChain(name, nodes, labels, labelCount, change.added);
     chain.caption = moment;
     if (change.added != nullptr)
         chain.caption += " " + std::to_string(nodes.value(change.added));
+    if (change.relinked != nullptr) {
+        std::size_t from = picture::itemOf(chain, change.relinked);
+        if (from != nowhere)
+            chain.items[from].relinked = true;
+    }
+    for (std::string& note : leftOutNotes("the list", chain.caption))
+        chain.notes.push_back(std::move(note));
     picture::showChain(chain);
 }
 
@@ -68,6 +77,8 @@ void drawComparedPair(
     chain.caption = "left and right compared: " + pair;
     std::string names = maskedText(left.name) + " and " + maskedText(right.name);
     chain.notes.push_back(names + " hold " + pair + ": " + verdict);
+    for (std::string& note : leftOutNotes("the list", chain.caption))
+        chain.notes.push_back(std::move(note));
     picture::showChain(chain);
 }
 

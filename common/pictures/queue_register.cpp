@@ -57,6 +57,8 @@ void showQueue(const QueueScene& scene)
         picture::addUnlinked(chain, picture::valueLines(scene.removedValue), picture::itemOf(chain, scene.nodes.first));
     picture::labelNode(chain, "front", scene.nodes.first, "");
     picture::labelNode(chain, "rear", scene.rear, ": not among the nodes shown");
+    for (std::string& note : leftOutNotes("the queue", chain.caption))
+        chain.notes.push_back(std::move(note));
     chain.footer = scene.keys != nullptr ? scene.keys : "";
     picture::showChain(chain);
 }
@@ -127,6 +129,8 @@ void showRegister(const RegisterScene& scene)
     picture::labelNode(chain, scene.name, scene.records.first, "");
     for (std::size_t i = 0; i < scene.labelCount; ++i)
         picture::labelNode(chain, scene.labels[i].name, scene.labels[i].record, ": not a node of this register");
+    for (std::string& note : leftOutNotes("the register", chain.caption))
+        chain.notes.push_back(std::move(note));
     chain.footer = scene.keys != nullptr ? scene.keys : "";
     picture::showChain(chain);
 }
@@ -147,6 +151,7 @@ void drawLinkedQueue(
         showQueue(scene);
         return;
     }
+    rememberAdded(change.added);
     queueLeftOut = scene;
     drawAtTheEnd(showQueueLeftOut);
 }
@@ -173,6 +178,7 @@ void drawLinkedRegister(const char* moment, const char* name, LinkedRecords reco
         showRegister(scene);
         return;
     }
+    rememberAdded(change.added);
     registerLeftOut = std::move(scene);
     drawAtTheEnd(showRegisterLeftOut);
 }

@@ -27,6 +27,18 @@ bool keptInALongRun(unsigned long long number);
 // The last picture left out of a long run, drawn as the program ends unless a picture was drawn
 // after it. Only for structures that last until the program ends (the queue, the register).
 void drawAtTheEnd(void (*draw)());
+// What a long run left out since the last picture drawn: how many pictures (steps), and the nodes
+// they added, which the next picture marks as it marks the node it adds itself. A picture left
+// out says what it added with rememberAdded.
+unsigned long long picturesNotDrawn();
+void rememberAdded(const void* node);
+bool addedSinceLastDrawn(const void* node);
+// Whether the picture being drawn is the last one left out of a long run, drawn as the program
+// ends, after the moment it shows.
+bool drawnLate();
+// The lines under a picture that say so: how many steps were not drawn before it, and when it
+// comes late, which moment it shows (`structure` names what it shows: "the queue").
+std::vector<std::string> leftOutNotes(const char* structure, const std::string& moment);
 
 // The one place every drawn picture passes: its text on standard output, set off by an empty line
 // above and below, and its graph (which carries its caption) in the DOT file; then, with --step,
@@ -177,8 +189,9 @@ void addShownNodes(Chain& chain, const void* first, NextNode next, const std::ve
         for (at = ranges[r].begin; at < ranges[r].end && node != nullptr; ++at) {
             addNode(chain, lines(node));
             chain.items.back().node = node;
-            chain.items.back().added = node == added;
-            chain.items.back().linkChanged = node == added && at > 0;
+            bool isNew = node == added || addedSinceLastDrawn(node);
+            chain.items.back().added = isNew;
+            chain.items.back().linkChanged = isNew && at > 0;
             if (at + 1 < ranges[r].end)
                 node = next(node);
         }
