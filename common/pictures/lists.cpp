@@ -136,6 +136,12 @@ std::string comparisonText(const picture::Comparison& comparison)
         std::size_t last = first;
         while (last < placed.size() && placed[last].row == placed[first].row)
             ++last;
+        // A row the lists wrapped to says which list each of its halves belongs to.
+        const bool continued = first > 0;
+        if (continued) {
+            canvas.put(line + 1, 0, top[0].label + " (continued)");
+            line += 2;
+        }
         std::vector<Label> labels;
         for (std::size_t k = first; k < last; ++k)
             if (!top[k].label.empty())
@@ -158,6 +164,8 @@ std::string comparisonText(const picture::Comparison& comparison)
         bool named = std::any_of(bottom.begin() + static_cast<std::ptrdiff_t>(first),
             bottom.begin() + static_cast<std::ptrdiff_t>(last), [](const Item& item) { return !item.label.empty(); });
         line += named ? 3 : 0;
+        if (continued)
+            canvas.put(line++, 0, bottom[0].label + " (continued)");
         canvas.reach(line);
         first = last;
     }
