@@ -71,7 +71,7 @@ void drawListsCompared(const char* firstName, const Node* first, const char* sec
 
 // A queue kept as a list from front to rear with its length, after the change given: the node
 // just enqueued marked "new" (the caption is followed by its value), or the node just dequeued,
-// still allocated, shown unlinked in front of the queue. Only the nodes shown are visited, so a
+// still allocated, shown unlinked apart under the queue, its next as the code left it. Only the nodes shown are visited, so a
 // picture costs the same at any length. The queue's nodes must last as long as the program: the
 // last picture of a long run is drawn when the program ends. The picture ends with `keys`, the
 // keys of the menu in one line.
