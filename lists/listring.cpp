@@ -13,6 +13,7 @@ static void closeRing(ListNode*& head)
         last = last->next;
     drawList("last found", "head", head, {{"last", last}});
     last->next = head;
+    drawList("ring closed", "head", head, {}, justRelinked(last));
 }
 
 // One turn, from the first node until the walk meets that same node again (by identity, so
@@ -49,7 +50,6 @@ int main()
     buildListAtHead(head);
     drawList("list entered", "head", head);
     closeRing(head);
-    drawList("ring closed", "head", head);
     std::printf("Circular list generated\n");
     printRing(head);
     freeRing(head);

@@ -316,9 +316,9 @@ head          last
      |
      v
    +---+  +---+  +---+
-+->| 3 |->| 2 |->| 1 |--+
++=>| 3 |->| 2 |->| 1 |==+
 |  +---+  +---+  +---+  |
-+-----------------------+
++=======================+
 
 Circular list generated
 Displaying the list elements
@@ -345,9 +345,9 @@ head, last
      |
      v
    +---+
-+->| 7 |--+
++=>| 7 |==+
 |  +---+  |
-+---------+
++=========+
 
 Circular list generated
 Displaying the list elements
@@ -367,7 +367,7 @@ first
 
  [777]->  [1]->  [2]->  [3]->  [4]->  [5]->  [6]->  [7]->  [8]->  [9]-> )"),
     // ---- The queue: after each enqueue (the node added "new", the link to it re-pointed) and
-    // dequeue (the node unlinked in front), not after a dequeue from an empty queue; each picture
+    // dequeue (the node unlinked apart under the queue, its next as the code left it), not after a dequeue from an empty queue; each picture
     // ends with the menu's keys ----
     drawn("linkqueue_after_each_change", "linkqueue", "1\n10\n1\n20\n2\n2\n2\n5\n",
         linkqueueMenu + linkqueueChoicePrompt + linkqueueDataPrompt + R"(
@@ -387,29 +387,31 @@ front   rear
 +----+  +----+
          new
 )" + queueKeys + "\n" + linkqueueChoicePrompt + "\n Dequed value : 10" + R"(
-        front, rear
-          |
-          v
-        +----+
-        | 20 |-> NULL
-        +----+
+front, rear
+  |
+  v
 +----+
-| 10 |
+| 20 |-> NULL
++----+
+
++----+
+| 10 |-> 20  (its next, as the code left it)
 +----+
 unlinked
 )" + queueKeys + "\n" + linkqueueChoicePrompt + "\n Dequed value : 20" + R"(
-        front, rear
-          |
-          v
-         NULL
+front, rear
+  |
+  v
+ NULL
+
 +----+
-| 20 |
+| 20 |-> NULL  (its next, as the code left it)
 +----+
 unlinked
 )" + queueKeys + "\n" + linkqueueChoicePrompt + "\n Error: Trying to display elements from empty queue"
             + linkqueueChoicePrompt),
     // ---- The register: after each insert; at a delete, previous and current where the record is
-    // found, then the record unlinked below the gap it left; not after a delete that found nothing ----
+    // found, then the record unlinked apart under the register; not after a delete that found nothing ----
     drawn("staffroll_after_each_insert_and_delete", "staffroll",
         "1\n101\nAnn Lee\nClerk\n1\n102\nBo\nSenior Accountant\n2\n101\n2\n102\n2\n7\n5\n",
         staffrollWelcome + staffrollChoicePrompt + "1" + staffrollInsertPrompts + R"(
@@ -447,23 +449,25 @@ head
   |
   v
 +-------------------+
-| 102               |==============> NULL
+| 102               |=> NULL
 | Bo                |
 | Senior Accountant |
 +-------------------+
-                       +---------+
-                       | 101     |
-                       | Ann Lee |
-                       | Clerk   |
-                       +---------+
-                       unlinked
+
++---------+
+| 101     |-> NULL  (its next, as the code left it)
+| Ann Lee |
+| Clerk   |
++---------+
+unlinked
 )" + registerKeys + "\n" + staffrollChoicePrompt + deletePrompt + employeeBlock(102, "Bo", "Senior Accountant") + R"(
-                       newHead
-                         |
-                         v
-                        NULL
+newHead
+  |
+  v
+ NULL
+
 +-------------------+
-| 102               |
+| 102               |-> NULL  (its next, as the code left it)
 | Bo                |
 | Senior Accountant |
 +-------------------+
@@ -669,9 +673,9 @@ head          last
      |
      v
    +---+  +---+  +---+
-+->| 3 |->| 2 |->| 1 |--+
++=>| 3 |->| 2 |->| 1 |==+
 |  +---+  +---+  +---+  |
-+-----------------------+
++=======================+
 
 Circular list generated
 Displaying the list elements
@@ -743,14 +747,14 @@ root
 |
 v
 5
-`-- right: 3  <- new
+`== right: 3  <- new
 
 )" + morePrompt + treePrompt + R"(
 root
 |
 v
 5
-|-- left:  8  <- new
+|== left:  8  <- new
 `-- right: 3
 
 )" + morePrompt + R"(
@@ -885,7 +889,7 @@ TEST(Colour, MarksWhatChangedInColourAsWell)
     RunResult result = runProgram("linkqueue", twoEnqueuesAndADequeue, coloured);
     ASSERT_EQ(describeEnd(result), "exit 0") << result.err;
     const std::string parts[] = {"| 10 |" + yellow + "=>" + reset + green + "| 20 |" + reset + "-> NULL\n",
-        "         " + green + "new" + reset + "\n", red + "| 10 |" + reset + "\n", red + "unlinked" + reset + "\n"};
+        "         " + green + "new" + reset + "\n", red + "| 10 |-> 20  (its next, as the code left it)" + reset + "\n", red + "unlinked" + reset + "\n"};
     for (const std::string& part : parts)
         EXPECT_NE(result.out.find(part), std::string::npos) << "no " << escapedText(part) << " in\n" << result.out;
     RunOptions plain;
@@ -1018,9 +1022,9 @@ TEST(StepAtTerminal, TypedAnswersThenEscEndsThePauses)
      |
      v
    +---+  +---+
-+->| 2 |->| 1 |--+
++=>| 2 |->| 1 |==+
 |  +---+  +---+  |
-+----------------+
++================+
 )")), std::string::npos) << escapedText(session.transcript());
 }
 

@@ -118,19 +118,13 @@ std::vector<Placement> placeInRows(const std::vector<std::size_t>& widths, const
 namespace {
 
 // The links from item i to the one after it, drawn from column `from` on the arrow line. A link
-// just re-pointed is drawn with '=', and runs on through the gap of an unlinked node to the node
-// beyond it; a gap at the front of the chain has no link at all.
+// just re-pointed is drawn with '='.
 void drawLink(Canvas& canvas, const Chain& chain, std::size_t i, std::size_t line, std::size_t from,
     std::size_t arrow)
 {
     const Item& to = chain.items[i + 1];
-    if (chain.items[i].kind == Item::Kind::unlinked && i == 0)
-        return;
     bool changed = picture::linkChanged(chain, i + 1);
-    char shaft = changed ? '=' : '-';
-    bool throughGap = to.kind == Item::Kind::unlinked;
-    canvas.put(line, from, repeatedChar(shaft, arrow - 1) + (throughGap ? shaft : '>'),
-        changed ? Tone::changed : Tone::plain);
+    canvas.put(line, from, repeatedChar(changed ? '=' : '-', arrow - 1) + ">", changed ? Tone::changed : Tone::plain);
     if (chain.bothLinks && chain.items[i].linkedBack && to.kind != Item::Kind::end)
         canvas.put(line + 1, from, "<" + repeatedChar('-', arrow - 1));
 }
@@ -144,11 +138,15 @@ std::size_t drawClosingLinks(Canvas& canvas, const Chain& chain, const ChainGeom
     bool left = chain.bothLinks && chain.ringLeftLink;
     std::size_t outerRight = end + geometry.exit - 1;
     std::size_t outerLine = line + (left ? 1 : 0);
-    canvas.put(firstArrowLine, 0, "+" + repeatedChar('-', geometry.margin - 2) + ">");
-    canvas.vertical(0, firstArrowLine + 1, outerLine, '|');
-    canvas.put(lastArrowLine, end, repeatedChar('-', outerRight - end) + "+");
-    canvas.vertical(outerRight, lastArrowLine + 1, outerLine, '|');
-    canvas.put(outerLine, 0, "+" + repeatedChar('-', outerRight - 1) + "+");
+    // The closing link just made is drawn as any link just re-pointed.
+    bool changed = chain.items.back().relinked;
+    char shaft = changed ? '=' : '-';
+    Tone tone = changed ? Tone::changed : Tone::plain;
+    canvas.put(firstArrowLine, 0, "+" + repeatedChar(shaft, geometry.margin - 2) + ">", tone);
+    canvas.vertical(0, firstArrowLine + 1, outerLine, '|', tone);
+    canvas.put(lastArrowLine, end, repeatedChar(shaft, outerRight - end) + "+", tone);
+    canvas.vertical(outerRight, lastArrowLine + 1, outerLine, '|', tone);
+    canvas.put(outerLine, 0, "+" + repeatedChar(shaft, outerRight - 1) + "+", tone);
     if (left) {
         std::size_t innerRight = outerRight - 1;
         canvas.put(firstArrowLine + 1, 1, "+" + repeatedChar('-', geometry.margin - 2));
@@ -160,32 +158,39 @@ std::size_t drawClosingLinks(Canvas& canvas, const Chain& chain, const ChainGeom
     return outerLine + 1;
 }
 
-// What goes under a row of boxes: "new" under a node just added, and each node just unlinked,
-// with "unlinked" under it, below the gap it left. Returns the line below them.
+// What goes under a row of boxes: "new" under a node just added. Returns the line below.
 std::size_t drawUnderRow(Canvas& canvas, const Chain& chain, const std::vector<Placement>& placed, std::size_t first,
     std::size_t last, std::size_t line)
 {
     bool anyAdded = false;
-    std::size_t unlinkedHeight = 0;
     for (std::size_t k = first; k < last; ++k) {
-        const Item& item = chain.items[k];
-        if (item.added) {
+        if (chain.items[k].added) {
             canvas.put(line, placed[k].column + 1, "new", Tone::added);
             anyAdded = true;
         }
-        if (item.kind == Item::Kind::unlinked)
-            unlinkedHeight = std::max(unlinkedHeight, boxHeight(chain, item));
     }
     line += anyAdded ? 1 : 0;
-    for (std::size_t k = first; k < last && unlinkedHeight > 0; ++k) {
-        const Item& item = chain.items[k];
-        if (item.kind != Item::Kind::unlinked)
-            continue;
-        std::size_t height = boxHeight(chain, item);
-        drawBox(canvas, line, placed[k].column, itemWidth(item), height, item.lines, Tone::removed);
-        canvas.put(line + height, placed[k].column, "unlinked", Tone::removed);
+    canvas.reach(line);
+    return line;
+}
+
+// The node just unlinked, apart under the chain, "unlinked" under it, and its next still leading
+// where the code left it: to the node shown by its value (or its first line), or to NULL. Returns
+// the line below.
+std::size_t drawUnlinked(Canvas& canvas, const Chain& chain, std::size_t line)
+{
+    const Item& item = chain.unlinked;
+    std::size_t width = itemWidth(item);
+    std::size_t height = boxHeight(chain, item);
+    drawBox(canvas, line, 0, width, height, item.lines, Tone::removed);
+    std::string target = "?";
+    if (chain.unlinkedNext < chain.items.size()) {
+        const Item& next = chain.items[chain.unlinkedNext];
+        target = next.kind == Item::Kind::end ? "NULL" : next.lines.empty() ? "" : next.lines[0];
     }
-    line += unlinkedHeight > 0 ? unlinkedHeight + 1 : 0;
+    canvas.put(line + 1, width, "-> " + target + "  (its next, as the code left it)", Tone::removed);
+    canvas.put(line + height, 0, "unlinked", Tone::removed);
+    line += height + 1;
     canvas.reach(line);
     return line;
 }
@@ -216,8 +221,6 @@ std::size_t drawRow(Canvas& canvas, const Chain& chain, const std::vector<Placem
         if (item.kind == Item::Kind::node)
             drawBox(canvas, line, placed[k].column, width, boxHeight(chain, item), item.lines,
                 item.added ? Tone::added : Tone::plain);
-        else if (item.kind == Item::Kind::unlinked && k > 0)
-            canvas.put(arrowLine, placed[k].column, repeatedChar('=', width), Tone::changed);
         else if (item.kind == Item::Kind::hidden)
             canvas.put(arrowLine, placed[k].column, hiddenText(item.hidden));
         else if (item.kind == Item::Kind::end)
@@ -259,6 +262,9 @@ std::string chainText(const Chain& chain)
     if (chain.ring && !placed.empty())
         line = drawClosingLinks(canvas, chain, geometry, placed.back().column + widths.back(), firstArrowLine,
             lastArrowLine, line);
+    // An empty line sets the node just unlinked apart from the chain.
+    if (chain.unlinked.kind == Item::Kind::unlinked)
+        line = drawUnlinked(canvas, chain, line + 1);
     for (const auto& note : chain.notes)
         canvas.put(line++, 0, note);
     if (chain.bothLinks)
@@ -297,33 +303,44 @@ void addLabel(Chain& chain, std::size_t item, const char* name)
     label += (label.empty() ? "" : ", ") + maskedText(name);
 }
 
-void addUnlinked(Chain& chain, std::vector<std::string> lines)
+void addUnlinked(Chain& chain, std::vector<std::string> lines, std::size_t next)
 {
-    Item item;
-    item.kind = Item::Kind::unlinked;
-    item.lines = std::move(lines);
-    chain.items.push_back(std::move(item));
+    chain.unlinked.kind = Item::Kind::unlinked;
+    chain.unlinked.lines = std::move(lines);
+    chain.unlinkedNext = next;
+    if (next != nowhere && next > 0)
+        chain.items[next].linkChanged = true;
 }
 
 bool linkChanged(const Chain& chain, std::size_t to)
 {
-    return chain.items[to].linkChanged || chain.items[to].kind == Item::Kind::unlinked
-        || (to > 0 && chain.items[to - 1].kind == Item::Kind::unlinked);
+    return chain.items[to].linkChanged || (to > 0 && chain.items[to - 1].relinked);
 }
 
-ChainCount countChain(const void* first, NextNode next, const std::vector<const void*>& marks)
+ChainCount countChain(const void* first, NextNode next, const std::vector<const void*>& marks, std::size_t tail)
 {
     ChainCount counted;
     counted.marked.assign(marks.size(), nowhere);
-    for (const void* node = first; node != nullptr; node = next(node)) {
+    // The last `tail` nodes met, kept in turn: the first of them begins the range at the end.
+    std::vector<const void*> recent(std::max<std::size_t>(tail, 1), nullptr);
+    const void* before = nullptr;
+    for (const void* node = first; node != nullptr;) {
         for (std::size_t i = 0; i < marks.size(); ++i)
-            if (marks[i] == node && counted.marked[i] == nowhere)
+            if (marks[i] == node && counted.marked[i] == nowhere) {
                 counted.marked[i] = counted.count;
+                if (counted.count > 0)
+                    counted.anchors.push_back({counted.count - 1, before});
+            }
+        recent[counted.count % recent.size()] = node;
         counted.last = node;
         ++counted.count;
-        if (next(node) == first)
+        before = node;
+        node = next(node);
+        if (node == first)
             break;
     }
+    if (counted.count >= recent.size())
+        counted.anchors.push_back({counted.count - recent.size(), recent[counted.count % recent.size()]});
     return counted;
 }
 
@@ -397,14 +414,12 @@ std::string itemNode(const Chain& chain, std::size_t i, bool markLine)
         label = boxLabel(item.lines, chain.bothLinks, markLine, item.added ? "new" : nullptr,
             item.added ? addedColour : nullptr);
         break;
-    case Item::Kind::unlinked:
-        label = boxLabel(item.lines, chain.bothLinks, markLine, "unlinked", removedColour);
-        break;
     case Item::Kind::hidden:
         label = inRowLabel(leftOutText(item.hidden), true, markLine);
         break;
     case Item::Kind::end:
     case Item::Kind::none:
+    case Item::Kind::unlinked:
         label = inRowLabel("NULL", false, markLine);
         break;
     }
@@ -423,14 +438,8 @@ std::string chainLinks(const Chain& chain, bool markLine)
         return isBox(chain.items[i]) ? itemName(i) + ":" + port + ":c" : itemName(i) + (markLine ? ":value:e" : "");
     };
     auto clip = [&](std::size_t i) { return isBox(chain.items[i]) ? "tailclip=false" : "tailclip=true"; };
-    for (std::size_t i = 0; i < count; ++i) {
-        if (chain.items[i].kind == Item::Kind::unlinked)
-            continue;
+    for (std::size_t i = 0; i + 1 < count; ++i) {
         std::size_t to = i + 1;
-        if (to < count && chain.items[to].kind == Item::Kind::unlinked)
-            ++to;
-        if (to >= count)
-            break;
         bool changed = picture::linkChanged(chain, to);
         std::string style = clip(i);
         if (changed)
@@ -444,12 +453,15 @@ std::string chainLinks(const Chain& chain, bool markLine)
     }
     if (chain.ring && count > 0) {
         std::size_t last = count - 1;
+        std::string style = clip(last);
+        if (chain.items[last].relinked)
+            style += std::string(", color=") + changedColour + ", penwidth=2";
         if (chain.bothLinks) {
-            dot += "  " + from(last, "next") + " -> item0:left:n [" + clip(last) + "];\n";
+            dot += "  " + from(last, "next") + " -> item0:left:n [" + style + "];\n";
             if (chain.ringLeftLink)
                 dot += "  item0:left:c -> " + itemName(last) + ":next:s [tailclip=false, style=dashed];\n";
         } else {
-            dot += "  " + from(last, "next") + " -> item0:s [" + clip(last) + "];\n";
+            dot += "  " + from(last, "next") + " -> item0:s [" + style + "];\n";
         }
     }
     return dot;
@@ -467,22 +479,28 @@ std::string chainDot(const Chain& chain)
     std::string dot = graphStart(chain.kind, chain.caption, notes);
     std::string row;
     std::vector<std::pair<std::string, std::string>> labels;
-    bool markLine = std::any_of(chain.items.begin(), chain.items.end(),
-        [](const Item& item) { return item.added || item.kind == Item::Kind::unlinked; });
+    bool hasUnlinked = chain.unlinked.kind == Item::Kind::unlinked;
+    bool markLine = hasUnlinked
+        || std::any_of(chain.items.begin(), chain.items.end(), [](const Item& item) { return item.added; });
     for (std::size_t i = 0; i < chain.items.size(); ++i) {
         dot += itemNode(chain, i, markLine);
-        if (chain.items[i].kind != Item::Kind::unlinked)
-            row += " " + itemName(i) + ";";
+        row += " " + itemName(i) + ";";
         if (!chain.items[i].label.empty())
             labels.push_back({chain.items[i].label, itemName(i)});
     }
-    // The row in one rank, so it is one straight line; a node just unlinked in the rank below it,
-    // under the gap it left.
+    // The row in one rank, so it is one straight line.
     dot += "  { rank=same;" + row + " }\n";
-    for (std::size_t i = 0; i < chain.items.size(); ++i)
-        if (chain.items[i].kind == Item::Kind::unlinked)
-            dot += "  " + itemName(i == 0 ? 1 : i - 1) + " -> " + itemName(i) + " [style=invis];\n";
     dot += chainLinks(chain, markLine);
+    // A node just unlinked in the rank below the row, under the node its next still leads to,
+    // with that link as the code left it.
+    if (hasUnlinked && chain.unlinkedNext < chain.items.size()) {
+        std::string next = itemName(chain.unlinkedNext);
+        dot += "  unlinked [label=" + boxLabel(chain.unlinked.lines, chain.bothLinks, true, "unlinked", removedColour)
+            + "];\n";
+        dot += "  " + next + " -> unlinked [style=invis];\n";
+        dot += "  unlinked:next:c -> " + next + (isBox(chain.items[chain.unlinkedNext]) ? ":value:s" : ":s")
+            + " [tailclip=false, color=" + removedColour + "];\n";
+    }
     dot += dotLabels(labels);
     return dot + "}\n";
 }

@@ -27,12 +27,14 @@
 // A singly linked list from head, with the pointer name above its first node, and the labels of
 // other pointers above the nodes they point to. A list whose last node links back to its first
 // node is drawn as the ring it is, closing link and all. A long list shows its first and last
-// nodes and those around each label, with "... N more ..." between.
+// nodes and those around each label, with "... N more ..." between. A link just re-pointed
+// (justRelinked(node): the next link of that node) is marked as re-pointed.
 template <typename Node>
-void drawList(const char* moment, const char* name, const Node* head, std::initializer_list<PointerLabel> labels = {})
+void drawList(const char* moment, const char* name, const Node* head, std::initializer_list<PointerLabel> labels = {},
+    Change change = noChange)
 {
     if (pictureWanted(When::keyMoment))
-        drawLinkedList(moment, name, linkedNodes(head), labels.begin(), labels.size(), noChange);
+        drawLinkedList(moment, name, linkedNodes(head), labels.begin(), labels.size(), change);
 }
 
 // The same after a step of an algorithm, drawn only with --draw=steps: a node just added is
@@ -70,7 +72,7 @@ void drawListsCompared(const char* firstName, const Node* first, const char* sec
 
 // A queue kept as a list from front to rear with its length, after the change given: the node
 // just enqueued marked "new" (the caption is followed by its value), or the node just dequeued,
-// still allocated, shown unlinked in front of the queue. Only the nodes shown are visited, so a
+// still allocated, shown unlinked apart under the queue, its next as the code left it. Only the nodes shown are visited, so a
 // picture costs the same at any length. The queue's nodes must last as long as the program: the
 // last picture of a long run is drawn when the program ends. The picture ends with `keys`, the
 // keys of the menu in one line.

@@ -32,7 +32,7 @@ Chain listChain(const char* name, LinkedNodes nodes, const PointerLabel* labels,
     chain.ring = counted.last != nullptr && nodes.next(counted.last) == nodes.first;
     chain.kind = chain.ring ? "ring" : "list";
     picture::addShownNodes(chain, nodes.first, nodes.next, picture::shownRanges(counted.count, counted.marked), added,
-        [&](const void* node) { return picture::valueLines(nodes.value(node)); }, picture::alongNext(nodes.next));
+        [&](const void* node) { return picture::valueLines(nodes.value(node)); }, picture::alongAnchors(nodes.next, counted));
     if (!chain.ring)
         picture::addEnd(chain);
     picture::labelNode(chain, name, nodes.first, "");
@@ -46,12 +46,21 @@ Chain listChain(const char* name, LinkedNodes nodes, const PointerLabel* labels,
 void drawLinkedList(const char* moment, const char* name, LinkedNodes nodes, const PointerLabel* labels,
     std::size_t labelCount, Change change)
 {
-    if (!pictureKept(moment))
+    if (!pictureKept(moment)) {
+        rememberAdded(change.added);
         return;
+    }
     Chain chain = listChain(name, nodes, labels, labelCount, change.added);
     chain.caption = moment;
     if (change.added != nullptr)
         chain.caption += " " + std::to_string(nodes.value(change.added));
+    if (change.relinked != nullptr) {
+        std::size_t from = picture::itemOf(chain, change.relinked);
+        if (from != nowhere)
+            chain.items[from].relinked = true;
+    }
+    for (std::string& note : leftOutNotes("the list", chain.caption))
+        chain.notes.push_back(std::move(note));
     picture::showChain(chain);
 }
 
@@ -68,6 +77,8 @@ void drawComparedPair(
     chain.caption = "left and right compared: " + pair;
     std::string names = maskedText(left.name) + " and " + maskedText(right.name);
     chain.notes.push_back(names + " hold " + pair + ": " + verdict);
+    for (std::string& note : leftOutNotes("the list", chain.caption))
+        chain.notes.push_back(std::move(note));
     picture::showChain(chain);
 }
 
@@ -125,6 +136,12 @@ std::string comparisonText(const picture::Comparison& comparison)
         std::size_t last = first;
         while (last < placed.size() && placed[last].row == placed[first].row)
             ++last;
+        // A row the lists wrapped to says which list each of its halves belongs to.
+        const bool continued = first > 0;
+        if (continued) {
+            canvas.put(line + 1, 0, top[0].label + " (continued)");
+            line += 2;
+        }
         std::vector<Label> labels;
         for (std::size_t k = first; k < last; ++k)
             if (!top[k].label.empty())
@@ -147,6 +164,8 @@ std::string comparisonText(const picture::Comparison& comparison)
         bool named = std::any_of(bottom.begin() + static_cast<std::ptrdiff_t>(first),
             bottom.begin() + static_cast<std::ptrdiff_t>(last), [](const Item& item) { return !item.label.empty(); });
         line += named ? 3 : 0;
+        if (continued)
+            canvas.put(line++, 0, bottom[0].label + " (continued)");
         canvas.reach(line);
         first = last;
     }

@@ -69,6 +69,10 @@ struct MomentCount {
 std::vector<MomentCount> momentCounts;
 bool longRunNoted = false;
 void (*lastLeftOut)() = nullptr;
+// Since the last picture drawn: the pictures left out, and the nodes they added.
+unsigned long long leftOutSinceDrawn = 0;
+std::vector<const void*> addedLeftOut;
+bool late = false;
 
 // The last text pictures shown with pauses, to step back to at a pause: picture n (from 1) in
 // place (n - 1) % picturesToStepBack. A vector, which takes no memory before the first picture.
@@ -124,7 +128,9 @@ void drawLastPicture()
         return;
     // Nothing follows it to wait for.
     pausing = false;
+    late = true;
     draw();
+    late = false;
 }
 
 void setPictures(const PictureSettings& wanted)
@@ -136,6 +142,8 @@ void setPictures(const PictureSettings& wanted)
     momentCounts.clear();
     longRunNoted = false;
     lastLeftOut = nullptr;
+    leftOutSinceDrawn = 0;
+    addedLeftOut.clear();
 }
 
 const PictureSettings& pictureSettings()
@@ -189,6 +197,7 @@ bool pictureKept(const char* moment, bool decisive)
     currentMoment = count->moment;
     if (decisive || keptInALongRun(count->pictures))
         return true;
+    ++leftOutSinceDrawn;
     if (!longRunNoted) {
         longRunNoted = true;
         if (settings.text)
@@ -204,6 +213,43 @@ void drawAtTheEnd(void (*draw)())
     lastLeftOut = draw;
 }
 
+unsigned long long picturesNotDrawn()
+{
+    return leftOutSinceDrawn;
+}
+
+void rememberAdded(const void* node)
+{
+    if (node != nullptr)
+        addedLeftOut.push_back(node);
+}
+
+bool addedSinceLastDrawn(const void* node)
+{
+    for (const void* added : addedLeftOut)
+        if (added == node)
+            return true;
+    return false;
+}
+
+bool drawnLate()
+{
+    return late;
+}
+
+std::vector<std::string> leftOutNotes(const char* structure, const std::string& moment)
+{
+    std::vector<std::string> notes;
+    // A late picture is itself the last of the pictures left out.
+    unsigned long long notDrawn = leftOutSinceDrawn - (late && leftOutSinceDrawn > 0 ? 1 : 0);
+    if (notDrawn > 0)
+        notes.push_back("(" + std::to_string(notDrawn) + (notDrawn == 1 ? " step" : " steps")
+            + " not drawn since the last picture)");
+    if (late)
+        notes.push_back(std::string("(drawn late, as the program ends: ") + structure + " as it was " + moment + ")");
+    return notes;
+}
+
 int nextGraphNumber()
 {
     return ++graphsWritten;
@@ -212,6 +258,8 @@ int nextGraphNumber()
 void emit(const std::string& text, const std::string& dot)
 {
     lastLeftOut = nullptr;
+    leftOutSinceDrawn = 0;
+    addedLeftOut.clear();
     if (htmlRecorder != nullptr)
         recordForHtml(text);
     else if (settings.text)

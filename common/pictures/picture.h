@@ -14,19 +14,25 @@ struct PointerLabel {
     const void* node;
 };
 
-// What changed in a structure since the last picture of it: the node just added, or the node just
-// unlinked, still allocated, which the picture shows apart from the structure it left.
+// What changed in a structure since the last picture of it: the node just added, the node just
+// unlinked, still allocated, which the picture shows apart from the structure it left, or the
+// node whose next link was just re-pointed (the link that closes a ring).
 struct Change {
     const void* added = nullptr;
     const void* unlinked = nullptr;
+    const void* relinked = nullptr;
 };
 inline Change justAdded(const void* node)
 {
-    return {node, nullptr};
+    return {node, nullptr, nullptr};
 }
 inline Change justUnlinked(const void* node)
 {
-    return {nullptr, node};
+    return {nullptr, node, nullptr};
+}
+inline Change justRelinked(const void* node)
+{
+    return {nullptr, nullptr, node};
 }
 constexpr Change noChange{};
 

@@ -42,10 +42,8 @@ void showQueue(const QueueScene& scene)
     chain.caption = scene.caption;
     if (scene.added != nullptr)
         chain.caption += " " + std::to_string(scene.nodes.value(scene.added));
-    if (scene.removed) {
+    if (scene.removed)
         chain.caption += " " + std::to_string(scene.removedValue);
-        picture::addUnlinked(chain, picture::valueLines(scene.removedValue));
-    }
     // The first nodes of a list and its last, the rear, reached straight from the queue's record.
     std::size_t length = scene.count > 0 ? static_cast<std::size_t>(scene.count) : 0;
     picture::Shortening shortening{picture::listShortening.first, 1,
@@ -54,8 +52,13 @@ void showQueue(const QueueScene& scene)
         scene.added, [&](const void* node) { return picture::valueLines(scene.nodes.value(node)); },
         [&](const void*, std::size_t, std::size_t) { return scene.rear; });
     picture::addEnd(chain);
+    // The node dequeued still leads to the node that followed it, now the front.
+    if (scene.removed)
+        picture::addUnlinked(chain, picture::valueLines(scene.removedValue), picture::itemOf(chain, scene.nodes.first));
     picture::labelNode(chain, "front", scene.nodes.first, "");
     picture::labelNode(chain, "rear", scene.rear, ": not among the nodes shown");
+    for (std::string& note : leftOutNotes("the queue", chain.caption))
+        chain.notes.push_back(std::move(note));
     chain.footer = scene.keys != nullptr ? scene.keys : "";
     picture::showChain(chain);
 }
@@ -106,7 +109,7 @@ void showRegister(const RegisterScene& scene)
     std::vector<const void*> marks{scene.added, scene.unlinkedNext};
     for (std::size_t i = 0; i < scene.labelCount; ++i)
         marks.push_back(scene.labels[i].record);
-    picture::ChainCount counted = picture::countChain(scene.records.first, scene.records.next, marks);
+    picture::ChainCount counted = picture::countChain(scene.records.first, scene.records.next, marks, picture::recordShortening.last);
     if (scene.removed && scene.unlinkedNext == nullptr)
         counted.marked[1] = counted.count;
     Chain chain;
@@ -119,19 +122,15 @@ void showRegister(const RegisterScene& scene)
     picture::addShownNodes(chain, scene.records.first, scene.records.next,
         picture::shownRanges(counted.count, counted.marked, picture::recordShortening), scene.added,
         [&](const void* record) { return recordLines(scene.records.fields(record)); },
-        picture::alongNext(scene.records.next));
-    if (scene.removed) {
-        std::size_t gap = picture::itemOf(chain, scene.unlinkedNext);
-        Item unlinked;
-        unlinked.kind = Item::Kind::unlinked;
-        unlinked.lines = scene.removedLines;
-        chain.items.insert(chain.items.begin() + static_cast<std::ptrdiff_t>(gap == nowhere ? chain.items.size() : gap),
-            std::move(unlinked));
-    }
+        picture::alongAnchors(scene.records.next, counted));
     picture::addEnd(chain);
+    if (scene.removed)
+        picture::addUnlinked(chain, scene.removedLines, picture::itemOf(chain, scene.unlinkedNext));
     picture::labelNode(chain, scene.name, scene.records.first, "");
     for (std::size_t i = 0; i < scene.labelCount; ++i)
         picture::labelNode(chain, scene.labels[i].name, scene.labels[i].record, ": not a node of this register");
+    for (std::string& note : leftOutNotes("the register", chain.caption))
+        chain.notes.push_back(std::move(note));
     chain.footer = scene.keys != nullptr ? scene.keys : "";
     picture::showChain(chain);
 }
@@ -152,6 +151,7 @@ void drawLinkedQueue(
         showQueue(scene);
         return;
     }
+    rememberAdded(change.added);
     queueLeftOut = scene;
     drawAtTheEnd(showQueueLeftOut);
 }
@@ -178,6 +178,7 @@ void drawLinkedRegister(const char* moment, const char* name, LinkedRecords reco
         showRegister(scene);
         return;
     }
+    rememberAdded(change.added);
     registerLeftOut = std::move(scene);
     drawAtTheEnd(showRegisterLeftOut);
 }

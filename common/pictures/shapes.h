@@ -27,6 +27,18 @@ bool keptInALongRun(unsigned long long number);
 // The last picture left out of a long run, drawn as the program ends unless a picture was drawn
 // after it. Only for structures that last until the program ends (the queue, the register).
 void drawAtTheEnd(void (*draw)());
+// What a long run left out since the last picture drawn: how many pictures (steps), and the nodes
+// they added, which the next picture marks as it marks the node it adds itself. A picture left
+// out says what it added with rememberAdded.
+unsigned long long picturesNotDrawn();
+void rememberAdded(const void* node);
+bool addedSinceLastDrawn(const void* node);
+// Whether the picture being drawn is the last one left out of a long run, drawn as the program
+// ends, after the moment it shows.
+bool drawnLate();
+// The lines under a picture that say so: how many steps were not drawn before it, and when it
+// comes late, which moment it shows (`structure` names what it shows: "the queue").
+std::vector<std::string> leftOutNotes(const char* structure, const std::string& moment);
 
 // The one place every drawn picture passes: its text on standard output, set off by an empty line
 // above and below, and its graph (which carries its caption) in the DOT file; then, with --step,
@@ -79,8 +91,9 @@ std::vector<Range> shownRanges(std::size_t count, const std::vector<std::size_t>
 
 // ---- Chains: lists, rings, the queue, the register (chain.cpp) ----
 
-// One place in a chain: a node's box, a run of hidden nodes, the NULL that ends a list, a node
-// just unlinked (shown below the gap it left), or nothing (one of two compared lists has ended).
+// One place in a chain: a node's box, a run of hidden nodes, the NULL that ends a list, or
+// nothing (one of two compared lists has ended); and a node just unlinked, drawn apart under the
+// chain with its next still leading where the code left it.
 struct Item {
     enum class Kind : unsigned char { node, hidden, end, unlinked, none };
     Kind kind = Kind::node;
@@ -91,12 +104,15 @@ struct Item {
     bool linkedBack = true;          // both links: the next item's left link points here
     bool added = false;              // node: just added, marked "new"
     bool linkChanged = false;        // the link into this item from the one before was just re-pointed
+    bool relinked = false;           // node: its own next link was just re-pointed
 };
 
 struct Chain {
     const char* kind = "list";    // names the graph in the DOT file
     std::string caption;          // the moment, for the graph
     std::vector<Item> items;
+    Item unlinked;                // kind unlinked: a node just unlinked, drawn apart under the chain
+    std::size_t unlinkedNext = nowhere;  // the item its next still leads to
     bool bothLinks = false;       // doubly linked: right (next) and left (previous)
     bool ring = false;            // the last item links back to the first
     bool ringLeftLink = false;    // both links: the first item's left link goes to the last
@@ -107,14 +123,18 @@ struct Chain {
 void addNode(Chain& chain, std::vector<std::string> lines);
 void addHidden(Chain& chain, std::size_t count);
 void addEnd(Chain& chain);
-void addUnlinked(Chain& chain, std::vector<std::string> lines);
+// A node just unlinked, drawn apart under the chain, its next leading to item `next` as the code
+// left it; the link that now arrives at that item instead is re-pointed (none arrives at the
+// first item).
+void addUnlinked(Chain& chain, std::vector<std::string> lines, std::size_t next);
 void addLabel(Chain& chain, std::size_t item, const char* name);
 std::vector<std::string> valueLines(int value);
 std::string chainText(const Chain& chain);
 void showChain(const Chain& chain);
 
 // Whether the link into item `to` was just re-pointed, in text and in DOT alike: it arrives at a
-// node just added after another, or it passes the gap a node just unlinked has left.
+// node just added after another, or where the node just unlinked led, or it leaves a node whose
+// next was just re-pointed.
 bool linkChanged(const Chain& chain, std::size_t to);
 
 // ---- Building a chain (chain.cpp) ----
@@ -126,13 +146,23 @@ bool linkChanged(const Chain& chain, std::size_t to);
 
 using NextNode = const void* (*)(const void* node);
 
+// A node met on the counting walk where a shown range may begin, so that the walk along the
+// shown nodes goes straight there.
+struct Anchor {
+    std::size_t at;
+    const void* node;
+};
+
 struct ChainCount {
     std::size_t count = 0;
     const void* last = nullptr;       // the last node, whose link ends the chain or closes the ring
     std::vector<std::size_t> marked;  // the position of each mark; nowhere: not a node of the chain
+    std::vector<Anchor> anchors;      // the node before each mark, and the first of the last `tail`
 };
-// The nodes from first along next, up to NULL or back at first (a ring).
-ChainCount countChain(const void* first, NextNode next, const std::vector<const void*>& marks);
+// The nodes from first along next, up to NULL or back at first (a ring), in one walk: each node's
+// link is read once. `tail` is how many nodes the chain shows at its end (Shortening::last).
+ChainCount countChain(const void* first, NextNode next, const std::vector<const void*>& marks,
+    std::size_t tail = listShortening.last);
 
 // The item that shows a node, or for nullptr the NULL that ends the chain; nowhere: none shows it.
 std::size_t itemOf(const Chain& chain, const void* node);
@@ -159,8 +189,9 @@ void addShownNodes(Chain& chain, const void* first, NextNode next, const std::ve
         for (at = ranges[r].begin; at < ranges[r].end && node != nullptr; ++at) {
             addNode(chain, lines(node));
             chain.items.back().node = node;
-            chain.items.back().added = node == added;
-            chain.items.back().linkChanged = node == added && at > 0;
+            bool isNew = node == added || addedSinceLastDrawn(node);
+            chain.items.back().added = isNew;
+            chain.items.back().linkChanged = isNew && at > 0;
             if (at + 1 < ranges[r].end)
                 node = next(node);
         }
@@ -174,6 +205,20 @@ inline auto alongNext(NextNode next)
         for (; from < to && node != nullptr; ++from)
             node = next(node);
         return node;
+    };
+}
+
+// seek for a chain counted by countChain: straight to a node it met where a range may begin, so
+// that only the nodes shown are walked again; link by link from the nearest one before where not.
+inline auto alongAnchors(NextNode next, const ChainCount& counted)
+{
+    return [next, &counted](const void* node, std::size_t from, std::size_t to) {
+        for (const Anchor& anchor : counted.anchors)
+            if (anchor.at <= to && anchor.at > from) {
+                from = anchor.at;
+                node = anchor.node;
+            }
+        return alongNext(next)(node, from, to);
     };
 }
 

@@ -40,8 +40,9 @@ std::string treeText(const Tree& tree, bool colour)
         std::string text;
         for (std::size_t depth = 1; depth < node.depth; ++depth)
             text += lastAt[depth] ? "    " : "|   ";
+        // The link to a node just inserted is drawn as every link just re-pointed, with '='.
         if (node.depth > 0)
-            text += node.lastChild ? "`-- " : "|-- ";
+            text += std::string(node.lastChild ? "`" : "|") + (node.added ? "== " : "-- ");
         if (node.side == TreeLine::Side::left)
             text += "left:  ";
         else if (node.side == TreeLine::Side::right)
@@ -173,7 +174,7 @@ std::string treeDot(const Tree& tree)
             continue;
         std::string parent = itemName(parentAt[node.depth - 1]);
         dot += "  " + parent + (node.side == TreeLine::Side::left ? ":left:c" : ":right:c") + " -> " + name
-            + " [tailclip=false];\n";
+            + " [tailclip=false" + (node.added ? std::string(", color=") + changedColour + ", penwidth=2" : "") + "];\n";
     }
     dot += dotLabels({{tree.label, "item0"}});
     return dot + "}\n";

@@ -479,8 +479,8 @@ head
 1 INSERT  2 DELETE  3 DISPLAY  4 SEARCH  5 EXIT
 
 )"},
-    // Deleting a record far inside a long register: the gap it left is shown, with its
-    // neighbours, between the first and the last records.
+    // Deleting a record far inside a long register: the link re-pointed past it is shown, with
+    // its neighbours, between the first and the last records, and the record apart under them.
     {"record_unlinked_deep_inside_shown_in_its_place", [] {
          std::vector<Employee> employees;
          for (int number = 120; number > 100; --number)
@@ -492,23 +492,23 @@ head
 head
   |
   v
-+---------+  +---------+                    +---------+
-| 120     |->| 119     |-> ... 7 more ... ->| 111     |==============>
-| Ann Lee |  | Ann Lee |                    | Ann Lee |
-| Clerk   |  | Clerk   |                    | Clerk   |
-+---------+  +---------+                    +---------+
-                                                         +---------+
-                                                         | 110     |
-                                                         | Ann Lee |
-                                                         | Clerk   |
-                                                         +---------+
-                                                         unlinked
-  +---------+  +---------+                    +---------+  +---------+
-=>| 109     |->| 108     |-> ... 5 more ... ->| 102     |->| 101     |->
-  | Ann Lee |  | Ann Lee |                    | Ann Lee |  | Ann Lee |
-  | Clerk   |  | Clerk   |                    | Clerk   |  | Clerk   |
-  +---------+  +---------+                    +---------+  +---------+
--> NULL
++---------+  +---------+                    +---------+  +---------+
+| 120     |->| 119     |-> ... 7 more ... ->| 111     |=>| 109     |->
+| Ann Lee |  | Ann Lee |                    | Ann Lee |  | Ann Lee |
+| Clerk   |  | Clerk   |                    | Clerk   |  | Clerk   |
++---------+  +---------+                    +---------+  +---------+
+  +---------+                    +---------+  +---------+
+->| 108     |-> ... 5 more ... ->| 102     |->| 101     |-> NULL
+  | Ann Lee |                    | Ann Lee |  | Ann Lee |
+  | Clerk   |                    | Clerk   |  | Clerk   |
+  +---------+                    +---------+  +---------+
+
++---------+
+| 110     |-> 109  (its next, as the code left it)
+| Ann Lee |
+| Clerk   |
++---------+
+unlinked
 1 INSERT  2 DELETE  3 DISPLAY  4 SEARCH  5 EXIT
 
 )"},

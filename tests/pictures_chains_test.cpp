@@ -1,0 +1,238 @@
+// The chains' pictures where they used to mislead, as users meet them: a node taken out of a queue
+// or register that wraps, drawn apart under the rows with its next as the code left it;
+// listcompare's wrapped rows naming their lists; the link that closes listring's ring marked; a
+// thinned long run saying how many steps it did not draw, marking what they added, and its late
+// last picture saying which moment it shows. Each case in text (--draw) and in DOT (--dot=FILE),
+// every DOT file rendered by Graphviz.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "file_text.h"
+#include "process.h"
+#include "transcript.h"
+
+namespace {
+
+std::string numberedEntries(int count, int step)
+{
+    std::vector<int> values;
+    for (int i = 1; i <= count; ++i)
+        values.push_back(i * step);
+    return entryAnswers(values);
+}
+
+std::string enqueues(int count, int step)
+{
+    std::string input;
+    for (int i = 1; i <= count; ++i)
+        input += "1\n" + std::to_string(i * step) + "\n";
+    return input;
+}
+
+// A case: the program, its command line and input, and parts that its output (text) or its DOT
+// file (graph) must hold, each exactly.
+struct ChainCase {
+    std::string name;
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::vector<std::string> textHas;
+    std::vector<std::string> dotHas;
+};
+
+void PrintTo(const ChainCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const std::string queueKeys = "1 Enque  2 Deque  3 Front element  4 Empty  5 Exit  6 Display  7 Queue size\n";
+
+std::string registerInput()
+{
+    std::string input;
+    for (int i = 1; i <= 7; ++i)
+        input += "1\n" + std::to_string(i) + "\nName" + std::to_string(i) + "\nDesignation" + std::to_string(i) + "\n";
+    return input + "2\n4\n5\n";
+}
+
+std::string listcompareInput()
+{
+    std::vector<int> first{100000, 200000, 300000, 400000, 500000, 600000, 700000, 800000, 900000};
+    std::vector<int> second = first;
+    second.back() = 900001;
+    return entryAnswers(first) + entryAnswers(second);
+}
+
+const std::string changedLink = "color=darkorange, penwidth=2";
+
+std::vector<ChainCase> chainCases()
+{
+    return {
+        // Nine entries fill more than a row; the node dequeued stands apart under both rows, and
+        // its next still leads to the node that followed it.
+        {"wrapped_queue_with_a_dequeue", "linkqueue", {"--draw"}, enqueues(9, 11111) + "2\n5\n",
+            {R"(
+ Dequed value : 11111
+front
+  |
+  v
++-------+  +-------+  +-------+  +-------+  +-------+  +-------+  +-------+
+| 22222 |->| 33333 |->| 44444 |->| 55555 |->| 66666 |->| 77777 |->| 88888 |->
++-------+  +-------+  +-------+  +-------+  +-------+  +-------+  +-------+
+  rear
+    |
+    v
+  +-------+
+->| 99999 |-> NULL
+  +-------+
+
++-------+
+| 11111 |-> 22222  (its next, as the code left it)
++-------+
+unlinked
+)" + queueKeys},
+            {"unlinked:next:c -> item0:value:s"}},
+        // Seven records wrap; the one deleted from the middle stands apart, leading to record 3,
+        // and the link from 5 re-pointed past it is marked.
+        {"wrapped_register_with_a_delete", "staffroll", {"--draw"}, registerInput(),
+            {R"(
+head
+  |
+  v
++--------------+  +--------------+  +--------------+  +--------------+
+| 7            |->| 6            |->| 5            |=>| 3            |->
+| Name7        |  | Name6        |  | Name5        |  | Name3        |
+| Designation7 |  | Designation6 |  | Designation5 |  | Designation3 |
++--------------+  +--------------+  +--------------+  +--------------+
+  +--------------+  +--------------+
+->| 2            |->| 1            |-> NULL
+  | Name2        |  | Name1        |
+  | Designation2 |  | Designation1 |
+  +--------------+  +--------------+
+
++--------------+
+| 4            |-> 3  (its next, as the code left it)
+| Name4        |
+| Designation4 |
++--------------+
+unlinked
+1 INSERT  2 DELETE  3 DISPLAY  4 SEARCH  5 EXIT
+)"},
+            {"unlinked:next:c -> item3:value:s", "item2:next:c -> item3:value:w [tailclip=false, " + changedLink + "]"}},
+        // The last record deleted: its next is left NULL, and in DOT it leads to the NULL, not to
+        // an empty cell.
+        {"register_last_record_deleted_leads_to_null", "staffroll", {"--draw"},
+            "1\n1\nAnn\nClerk\n1\n2\nBo\nClerk\n2\n1\n5\n",
+            {"| 2     |=> NULL\n", "| 1     |-> NULL  (its next, as the code left it)\n"},
+            {"unlinked:next:c -> item1:s"}},
+        // Each row the compared lists wrap to says which list each half is.
+        {"listcompare_wrapped_rows_name_their_lists", "listcompare", {"--draw"}, listcompareInput(),
+            {R"(
+second
+
+first (continued)
+  +--------+  +--------+  +--------+
+->| 300000 |->| 200000 |->| 100000 |-> NULL
+  +--------+  +--------+  +--------+
+
+  +--------+  +--------+  +--------+
+->| 300000 |->| 200000 |->| 100000 |-> NULL
+  +--------+  +--------+  +--------+
+second (continued)
+node 1 differs, 900000 != 900001: unequal
+)"},
+            {"first0 -> second0 [dir=none, weight=10, style=dashed"}},
+        // The one change of listring, the link that closes the ring, marked as every re-pointed
+        // link is.
+        {"listring_closing_link_marked", "listring", {"--draw"}, entryAnswers({1, 2, 3}),
+            {R"(
+   head
+     |
+     v
+   +---+  +---+  +---+
++=>| 3 |->| 2 |->| 1 |==+
+|  +---+  +---+  +---+  |
++=======================+
+)"},
+            {"item2:next:c -> item0:s [tailclip=false, " + changedLink + "]"}},
+        // A thinned run of --draw=steps: after picture 100 only every 10th; the 110th says nine
+        // steps were not drawn and marks all ten nodes added since picture 100 that it shows.
+        {"thinned_steps_say_how_many_were_not_drawn", "listbackward", {"--draw=steps"}, numberedEntries(110, 1),
+            {R"(
+  +-----+  +-----+  +-----+  +-----+
+=>| 107 |=>| 108 |=>| 109 |=>| 110 |-> NULL
+  +-----+  +-----+  +-----+  +-----+
+   new      new      new      new
+(9 steps not drawn since the last picture)
+)"},
+            {"after entering 110\\l(9 steps not drawn since the last picture)\\l\""}},
+        // The thinned queue's last picture comes after the Exit prompt, and says which moment it
+        // shows.
+        {"late_picture_says_which_moment", "linkqueue", {"--draw"}, enqueues(115, 1) + "5\n",
+            {R"(
+  +-----+
+=>| 115 |-> NULL
+  +-----+
+   new
+(4 steps not drawn since the last picture)
+(drawn late, as the program ends: the queue as it was after enqueue 115)
+)" + queueKeys},
+            {"(4 steps not drawn since the last picture)\\l(drawn late, as the program ends: the queue as it was "
+             "after enqueue 115)\\l"}},
+    };
+}
+
+std::string temporaryPath(const std::string& name)
+{
+    return testing::TempDir() + "pictures_chains_test_" + std::to_string(::getpid()) + "_" + name;
+}
+
+class Chains : public testing::TestWithParam<ChainCase> {};
+
+TEST_P(Chains, TextShowsIt)
+{
+    const ChainCase& row = GetParam();
+    RunOptions options;
+    options.arguments = row.arguments;
+    RunResult result = runProgram(row.program, row.input, options);
+    ASSERT_EQ(describeEnd(result), "exit 0") << result.err;
+    EXPECT_EQ(result.err, "");
+    for (const std::string& part : row.textHas)
+        EXPECT_NE(result.out.find(part), std::string::npos) << "no\n" << part << "\nin\n" << result.out;
+}
+
+// The same run with --dot as well: standard output as with the text alone, the graph holding what
+// the case says, and Graphviz rendering every graph without a complaint.
+TEST_P(Chains, DotShowsItAndRenders)
+{
+    const ChainCase& row = GetParam();
+    ASSERT_EQ(std::system("command -v dot >/dev/null 2>&1"), 0) << "Graphviz's dot is needed (Debian: graphviz)";
+    std::string dotPath = temporaryPath(row.name + ".dot");
+    RunOptions textOnly;
+    textOnly.arguments = row.arguments;
+    RunOptions withDot = textOnly;
+    withDot.arguments.push_back("--dot=" + dotPath);
+    RunResult result = runProgram(row.program, row.input, withDot);
+    ASSERT_EQ(describeEnd(result), "exit 0") << result.err;
+    EXPECT_EQ(result.out, runProgram(row.program, row.input, textOnly).out);
+    std::string dot = fileText(dotPath);
+    for (const std::string& part : row.dotHas)
+        EXPECT_NE(dot.find(part), std::string::npos) << "no\n" << part << "\nin\n" << dot;
+    std::string svgPath = dotPath + ".svg";
+    std::string errorPath = dotPath + ".err";
+    int status = std::system(("timeout 120 dot -Tsvg '" + dotPath + "' >'" + svgPath + "' 2>'" + errorPath + "'").c_str());
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(fileText(errorPath), "");
+    std::remove(svgPath.c_str());
+    std::remove(errorPath.c_str());
+    std::remove(dotPath.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, Chains, testing::ValuesIn(chainCases()), NamedByRow{});
+
+}  // namespace
