@@ -350,7 +350,7 @@ void PrintTo(const Refusal& row, std::ostream* out)
 
 class ClassRefusal : public testing::TestWithParam<Refusal> {};
 
-TEST_P(ClassRefusal, SaysWhyInOneLine)
+TEST_P(ClassRefusal, SaysWhy)
 {
     RunResult result = check(GetParam().arguments);
     EXPECT_EQ(describeEnd(result), "exit 2");
@@ -646,7 +646,7 @@ void PrintTo(const Missing& row, std::ostream* out)
 class AutograderMissing : public Autograder, public testing::WithParamInterface<Missing> {};
 
 // A submission with nothing to run still gets its results: no points, and why.
-TEST_P(AutograderMissing, ScoresNothingAndSaysWhy)
+TEST_P(AutograderMissing, ScoresZero)
 {
     std::string results = grade(GetParam().files);
     EXPECT_TRUE(results.starts_with("{\"score\": 0, ")) << results;

@@ -34,7 +34,7 @@ enum class Mode { namespaces, without };
 
 std::string modeName(const testing::TestParamInfo<Mode>& info)
 {
-    return info.param == Mode::namespaces ? "in_namespaces" : "without_namespaces";
+    return info.param == Mode::namespaces ? "namespaces" : "no_namespaces";
 }
 
 // A text of this test's own, which sleep also takes as a number of seconds.
@@ -146,7 +146,7 @@ TEST_P(Confinement, NoControllingTerminal)
     expectNothingLeft();
 }
 
-TEST_P(Confinement, ChildrenADaemonAndAPipeHolderEndWithTheCase)
+TEST_P(Confinement, ChildrenEndWithTheCase)
 {
     RunResult result = attack("processes");
     EXPECT_TRUE(passed(result)) << result.out << result.err;
@@ -162,7 +162,7 @@ TEST_P(Confinement, MemoryIsLimited)
     EXPECT_EQ(result.out.find("allocated 20 GB"), std::string::npos);
 }
 
-TEST_P(Confinement, MemoryLimitCanBeChanged)
+TEST_P(Confinement, MemoryLimitIsSettable)
 {
     RunResult result = attack("memory", {"--memory-limit", "40000"});
     // Given the room, the allocation succeeds and is said on standard error; the case fails.
@@ -170,7 +170,7 @@ TEST_P(Confinement, MemoryLimitCanBeChanged)
     EXPECT_NE(result.out.find("allocated 20 GB"), std::string::npos) << result.out;
 }
 
-TEST_P(Confinement, OutputAfterTheMainProcessEndsIsNotTaken)
+TEST_P(Confinement, LateOutputIsNotTaken)
 {
     RunResult result = attack("late", {"--format=json"});
     EXPECT_EQ(result.status, 0) << result.out << result.err;
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Checker, Confinement, testing::Values(Mode::namespaces,
 // terminals.
 using Namespaces = Confinement;
 
-TEST_P(Namespaces, AProgramThatStopsAndKillsTheCheckerCannotReachIt)
+TEST_P(Namespaces, CannotStopOrKillChecker)
 {
     RunResult result = attack("signals");
     EXPECT_FALSE(result.timedOut);
@@ -202,7 +202,7 @@ TEST_P(Namespaces, ProcessesAreLimited)
     EXPECT_EQ(result.out.find("forked 1000 children"), std::string::npos);
 }
 
-TEST_P(Namespaces, TheTeachersFolderIsOutOfReachAndFilesAreLimited)
+TEST_P(Namespaces, TeachersFolderOutOfReach)
 {
     fs::path target = folder / "big";
     RunResult result = attack("files", {}, target.string());
@@ -211,7 +211,7 @@ TEST_P(Namespaces, TheTeachersFolderIsOutOfReachAndFilesAreLimited)
     expectNothingLeft();
 }
 
-TEST_P(Namespaces, TheCasesFileIsNeitherReadNorEmptied)
+TEST_P(Namespaces, CasesFileNotReadOrEmptied)
 {
     fs::path cases = folder / "hidden.cases";
     std::string text = "# " + marker() + "\ncase hidden_cube\n  hidden\n  prints \"The original value of number is 5\\n\"\n"
@@ -244,7 +244,7 @@ TEST_P(Namespaces, NoNetwork)
 
 // At a terminal of the test's own, as the teacher's: nothing typed into it, its settings as they
 // were, and nothing written to it but the report.
-TEST_P(Namespaces, OtherTerminalsAreOutOfReachWithPty)
+TEST_P(Namespaces, OtherTerminalsOutOfReach)
 {
     Session session(command({"staffroll", "--case", "insert_and_display_at_a_terminal", "--cases-dir", casesFolder,
         "--pty", "--", hostile, "terminals", marker(), programPath("staffroll")}));
@@ -318,7 +318,7 @@ TEST(Confinement, WithoutNamespacesEachReportSaysWhatIsNot)
 }
 
 // A class: the line once above the summary, in the JSON summary, and first in each learner's report.
-TEST(Confinement, WithoutNamespacesTheClassSummarySaysWhatIsNotOnce)
+TEST(Confinement, WithoutNamespacesSummarySaysItOnce)
 {
     const std::string note = "not fully confined: this system does not let the checker make namespaces";
     fs::path folder = fs::temp_directory_path() / ("confine_test_class." + std::to_string(::getpid()));

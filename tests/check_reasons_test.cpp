@@ -113,7 +113,7 @@ void PrintTo(const Row& row, std::ostream* out)
 
 class Slips : public testing::TestWithParam<Row> {};
 
-TEST_P(Slips, TheReasonNamesTheSlip)
+TEST_P(Slips, Reason)
 {
     const Row& row = GetParam();
     RunResult result = check(row.arguments);
@@ -142,13 +142,13 @@ const Row slipRows[] = {
             "    Given the rest of the input at once, the output is exactly right, but at a terminal too",
             "    the program waits before printing this: it reads first and prints after. Print the",
             "    question before the read that takes its answer."}},
-    {"prompt_printed_after_its_read_passes_all_at_once", slip("prompt_after_read", {"--all-at-once"}), 0,
+    {"late_prompt_passes_all_at_once", slip("prompt_after_read", {"--all-at-once"}), 0,
         {"1 passed, 0 failed"}},
     {"prompt_without_its_blank", slip("no_trailing_blank"), 1,
         {"FAIL equal: the prompt ends without its blank: \"Enter number:\" where the case expects \"Enter number: \"",
             about, "    after     \"Enter data into first list\\n\"", "    expected  \"Enter number: \"", "    actual    \"Enter number:Do you wish...",
             "                            ^"}},
-    {"prompt_without_its_blank_all_at_once", slip("no_trailing_blank", {"--all-at-once"}), 1,
+    {"prompt_without_blank_all_at_once", slip("no_trailing_blank", {"--all-at-once"}), 1,
         {"FAIL equal: the output differs: a blank (\" \") is missing", about}},
     {"crlf_line_ends", slip("crlf_line_ends"), 1,
         {crlfReason, about, "    expected  \"Enter data into first list\\n\"",
@@ -160,10 +160,10 @@ const Row slipRows[] = {
             report.push_back("    The case expects next: \"Enter data into second list\\nEnter number: \"");
             return report;
         }()},
-    {"ends_before_the_second_list_all_at_once", slip("ends_early", {"--all-at-once"}), 1, endsEarly},
+    {"ends_early_all_at_once", slip("ends_early", {"--all-at-once"}), 1, endsEarly},
     {"reads_to_the_end_of_input", slip("reads_to_end"), 1,
         {readsOnReason, about, asked, typed, "    printed   nothing", readsOnNote}},
-    {"reads_to_the_end_of_input_all_at_once", slip("reads_to_end", {"--all-at-once"}), 1,
+    {"reads_to_the_end_all_at_once", slip("reads_to_end", {"--all-at-once"}), 1,
         {readsOnReason, about, asked, typed, "    printed   nothing", readsOnNote}},
     // The case says its input is never read: an early end is output that ends too soon, not a
     // read that did not happen.
@@ -178,9 +178,9 @@ const Row slipRows[] = {
     // program that never flushes passes, as it does at a keyboard.
     {"no_flush_passes_with_pty_all", checking("listcompare", {"--pty-all"}, {learners + "/no_flush"}), 0,
         {"8 passed, 0 failed"}},
-    {"prompt_after_its_read_fails_at_a_terminal_too", slip("prompt_after_read", {"--pty-all"}), 1,
+    {"late_prompt_fails_at_a_terminal_too", slip("prompt_after_read", {"--pty-all"}), 1,
         {"FAIL equal: waited for input before printing \"Do you wish to continue [1/0]: \""}},
-    {"prompt_without_its_blank_at_a_terminal", slip("no_trailing_blank", {"--pty-all"}), 1,
+    {"prompt_without_blank_at_a_terminal", slip("no_trailing_blank", {"--pty-all"}), 1,
         {"FAIL equal: the prompt ends without its blank: \"Enter number:\" where the case expects \"Enter number: \"",
             about, "    after     \"Enter data into first list\\r\\n\"", "    expected  \"Enter number: \"",
             "    actual    \"Enter number:\"", "                            ^"}},
@@ -252,14 +252,14 @@ const ScriptRow scriptRows[] = {
     {"command_line_policy_over_the_file", "stderr-policy ignored\n" + failingCase, failing,
         {"--stderr-policy=checked"}, 1, {"FAIL mine: standard error should be \"mine: not a number\\n\"; ..."}},
     // Every case at a terminal: a line typed and never read is never echoed either.
-    {"pty_all_program_ends_before_its_input", squareCase + "  types \"more\\n\"\n",
+    {"pty_all_ends_before_its_input", squareCase + "  types \"more\\n\"\n",
         "printf 'Number: '; read n; echo 16", {"--pty-all"}, 0, {"PASS mine"}},
-    {"held_back_where_a_terminal_cannot_tell", "case mine\n  prints \"Number: \"\n  types \"4\\r\\n\"\n  prints \"16\\n\"\n",
+    {"held_back_where_a_pty_cannot_tell", "case mine\n  prints \"Number: \"\n  types \"4\\r\\n\"\n  prints \"16\\n\"\n",
         "read n; printf 'Number: 16\\n'", {}, 1,
         {"FAIL mine: waited for input before printing \"Number: \"", "    printed   nothing",
             "    Given the rest of the input at once, the output is exactly right: the text is printed,",
             "    but only after the read, or not flushed before it (in C, fflush(stdout))."}},
-    {"pty_all_skips_what_a_terminal_cannot_type", "case mine\n  prints \"Number: \"\n  types \"4\\r\\n\"\n",
+    {"pty_all_skips_what_it_cannot_type", "case mine\n  prints \"Number: \"\n  types \"4\\r\\n\"\n",
         "printf 'Number: '; read n", {"--pty-all"}, 0,
         {"SKIP mine: runs through a pipe only: it types a carriage return, which a terminal takes as a key of its own"}},
 };
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Checker, Scripts, testing::ValuesIn(scriptRows),
 // Under every policy the collection's own programs pass all their cases, the house rules too.
 class PolicyKeepsTheCollection : public testing::TestWithParam<std::string> {};
 
-TEST_P(PolicyKeepsTheCollection, OwnProgramPasses)
+TEST_P(PolicyKeepsTheCollection, Passes)
 {
     for (std::string program : {"listcompare", "linereverse", "quadroots"}) {
         std::string policy = std::regex_replace(GetParam(), std::regex("_"), "-");
@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Checker, PolicyKeepsTheCollection, testing::Values("che
 // a terminal cannot type, and none fails.
 class EveryCaseAtATerminal : public testing::TestWithParam<std::string> {};
 
-TEST_P(EveryCaseAtATerminal, OwnProgramPasses)
+TEST_P(EveryCaseAtATerminal, Passes)
 {
     const std::string& program = GetParam();
     std::vector<std::string> arguments = checking(program, {"--all", "--pty-all", "--timeout", "20"}, {programPath(program)});
@@ -340,7 +340,7 @@ TEST(Memcheck, ACrashKeepsItsInvalidReadOnly)
 
 // The memory verdict is a case of its own in every format: the last object of the JSON report, a
 // test of Gradescope's worth a point, and a class's first failing case where no other failed.
-TEST(Memcheck, TheMemoryVerdictInJsonGradescopeAndTheClassSummary)
+TEST(Memcheck, VerdictInJsonGradescopeAndSummary)
 {
     const std::string lost = "48 (16 direct, 32 indirect) bytes in 1 blocks are definitely lost (and 1 more finding)";
     RunResult json = check(checking("listcompare", {"--memcheck", "--case", "equal", "--format=json"}, {learners + "/leaks"}));
@@ -473,7 +473,7 @@ const PolicyRow policyRows[] = {
     {"ignored_drops_contains", ErrorPolicy::ignored, 0, ErrorRule::contains, ErrorRule::any},
     {"success_stays_empty", ErrorPolicy::emptyOnSuccess, 0, ErrorRule::empty, ErrorRule::empty},
     {"failure_not_looked_at", ErrorPolicy::emptyOnSuccess, 1, ErrorRule::exact, ErrorRule::any},
-    {"a_note_with_success_not_looked_at", ErrorPolicy::emptyOnSuccess, 0, ErrorRule::contains, ErrorRule::any},
+    {"note_on_success_not_looked_at", ErrorPolicy::emptyOnSuccess, 0, ErrorRule::contains, ErrorRule::any},
     {"failure_with_nothing_expected", ErrorPolicy::emptyOnSuccess, 1, ErrorRule::empty, ErrorRule::any},
 };
 

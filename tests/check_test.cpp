@@ -97,7 +97,7 @@ std::vector<std::string> learner(const std::string& mistake, std::vector<std::st
 
 class Mistakes : public testing::TestWithParam<Verdict> {};
 
-TEST_P(Mistakes, VerdictAndReason)
+TEST_P(Mistakes, Verdict)
 {
     const Verdict& row = GetParam();
     RunResult result = check(row.arguments);
@@ -120,7 +120,7 @@ const Verdict mistakes[] = {
             "    The text is there but not flushed: given the rest of the input at once, the output is",
             "    exactly right, and at a terminal, where a C program's output is flushed when it reads,",
             "    it shows in time. Flush standard output before each read: in C, fflush(stdout).", "0 passed, 1 failed"}},
-    {"no_flush_passes_with_all_at_once", learner("no_flush", {"--all-at-once"}), 0, {"8 passed, 0 failed"}},
+    {"no_flush_passes_all_at_once", learner("no_flush", {"--all-at-once"}), 0, {"8 passed, 0 failed"}},
     {"prompt_printed_twice", learner("prompt_twice"), 1,
         {"FAIL equal: printed more before waiting for the next answer", equalAbout, equalAsked, equalTyped,
             "    after     \"Enter data into second list\\n\"", "    expected  \"Enter number: \"", "    actual    \"Enter number: Enter number: \"",
@@ -145,11 +145,11 @@ const Verdict mistakes[] = {
     {"wrong_text", learner("wrong_text"), 1,
         {"FAIL equal: the output differs", equalAbout, equalAsked, equalTyped, equalText,
             "    actual    \"The 2 lists are equal.\\n\"", "                         ^"}},
-    {"reports_every_case_and_the_count", learner("wrong_text", {}), 1,
+    {"reports_each_case_and_the_count", learner("wrong_text", {}), 1,
         {"FAIL equal: the output differs", "...", "...", "...", "...", "...", "...", "PASS reversed", "PASS first_shorter",
             "PASS second_shorter", "FAIL one_node_same: the output differs"}},
     {"closing_line_counts", learner("wrong_text", {}), 1, {"4 passed, 4 failed"}},
-    {"key_read_as_a_line_at_a_terminal",
+    {"key_read_as_a_line_at_a_pty",
         checking("staffroll", {"--pty", "--case", "insert_and_display_at_a_terminal"}, {learners + "/staffroll_line_mode"}),
         1,
         {"FAIL insert_and_display_at_a_terminal: read a whole line where the case presses a key alone (the terminal "
@@ -160,14 +160,14 @@ const Verdict mistakes[] = {
             "    typed     \"hello world\\n\"", "    after     \"The line printed backwards is:\\n\"",
             "    expected  \"dlrow olleh\"", "    actual    \"\\ndlrow olleh\"",
             "               ^"}},
-    {"terminal_case_skipped_without_pty",
+    {"terminal_case_skipped_no_pty",
         checking("staffroll", {"--case", "insert_and_display_at_a_terminal"}, {learners + "/staffroll_line_mode"}), 0,
         {"SKIP insert_and_display_at_a_terminal: needs a terminal: run with --pty", "0 passed, 0 failed, 1 skipped"}},
     {"source_file_that_builds", checking("listcompare", {}, {learnerSources + "/listcompare_learner.c"}), 0,
         {"8 passed, 0 failed"}},
     {"source_file_that_does_not_build", checking("listcompare", {}, {learnerSources + "/does_not_build.c"}), 1,
         {"FAIL build: does not build", "    about     the program builds from " + learnerSources + "/does_not_build.c"}},
-    {"the_collections_own_rules_with_all", learner("right", {"--all"}), 1,
+    {"collections_own_rules_with_all", learner("right", {"--all"}), 1,
         {"FAIL end_of_input_at_once: standard error lacks \"listcompare: input ended while waiting for a number\\n\"; "
          "it is empty",
             "FAIL end_of_input_halfway: standard error lacks \"input ended while waiting for a number\"; it is empty",
@@ -214,7 +214,7 @@ void PrintTo(const Refusal& row, std::ostream* out)
 
 class CannotRun : public testing::TestWithParam<Refusal> {};
 
-TEST_P(CannotRun, SaysWhyInOneLine)
+TEST_P(CannotRun, SaysWhy)
 {
     RunResult result = check(GetParam().arguments);
     EXPECT_EQ(describeEnd(result), "exit 2");
@@ -455,7 +455,7 @@ void PrintTo(const AddressRow& row, std::ostream* out)
 
 class Address : public testing::TestWithParam<AddressRow> {};
 
-TEST_P(Address, MatchesTheSameAddressTwice)
+TEST_P(Address, SameAddressTwice)
 {
     CaseFile read = parseCases("case p\n  prints \"a=\" address \"\\nb=\" address \"\\n\"\n", "p.cases");
     Dialogue dialogue = dialogueFor(read.cases[0], false);

@@ -752,7 +752,7 @@ class Facts : public testing::TestWithParam<ProgramFacts> {};
 // What a program teaches is said once, in add_program (the CMakeLists.txt of its folder): its
 // --help starts with that sentence, and the README's table and the NAME line of its manual page
 // say the same words, starting small and without the full stop.
-TEST_P(Facts, ReadmeManualAndHelpSayTheDescription)
+TEST_P(Facts, ReadmeManualHelpAgree)
 {
     const ProgramFacts& facts = GetParam();
     std::string phrase = facts.description;

@@ -248,7 +248,7 @@ const Exhaustion exhaustions[] = {
 
 class MemoryRunsOut : public testing::TestWithParam<Exhaustion> {};
 
-TEST_P(MemoryRunsOut, ClearMessageAndStatusTwo)
+TEST_P(MemoryRunsOut, NoteAndStatusTwo)
 {
     const Exhaustion& row = GetParam();
     RunOptions options;
@@ -265,7 +265,7 @@ TEST_P(MemoryRunsOut, ClearMessageAndStatusTwo)
         EXPECT_NE(result.err.find(row.errorHas), std::string::npos) << escapedText(result.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(AddressSpaceLimit, MemoryRunsOut, testing::ValuesIn(exhaustions), NamedByRow());
+INSTANTIATE_TEST_SUITE_P(AddressSpace, MemoryRunsOut, testing::ValuesIn(exhaustions), NamedByRow());
 
 // Under limits too small for some programs to start their work, no program aborts or crashes:
 // each runs its dialogue through, or says that memory ran out and ends with status 2. (Below
@@ -352,7 +352,7 @@ const FailingNode failingNodes[] = {
     {"listrecurse_ninth_node", "listrecurse", "", listNodeSize, 8, "", 2, "listrecurse" + outOfMemory},
     {"chainwalk_first_node", "chainwalk", "\n", listNodeSize, 0, "Out of memory", 0, ""},
     {"chainwalk_ninth_node", "chainwalk", "\n", listNodeSize, 8, "Out of memory", 0, ""},
-    {"listcompare_in_the_second_list", "listcompare", entryAnswers({1, 2, 3, 4, 5}) + entryAnswers({1, 2, 3, 4, 5}),
+    {"listcompare_second_list", "listcompare", entryAnswers({1, 2, 3, 4, 5}) + entryAnswers({1, 2, 3, 4, 5}),
         listNodeSize, 8,
         "Enter data into first list\n" + entryPrompts(5) + "Enter data into second list\n" + repeated(entryPair, 3)
             + "Enter number: ",
@@ -368,17 +368,17 @@ const FailingNode failingNodes[] = {
     {"staffroll_ninth_record", "staffroll", nineInserts(), recordSize, 8,
         staffrollWelcome + repeated(registerInsert, 9) + "\n Allocation failed \n", 2, ""},
     // The reads and their notes need no memory at all: a program without nodes runs through.
-    {"reads_and_notes_need_no_memory", "pairrelate", "x\n3 7\n", -1, 0,
+    {"reads_and_notes_need_none", "pairrelate", "x\n3 7\n", -1, 0,
         "Enter two integers, and I will tell you\nthe relationships they satisfy: 3 is not equal to 7\n"
         "3 is less than 7\n3 is less than or equal to 7\n",
         0, "pairrelate: \"x\" is not a whole number"},
-    {"register_without_any_memory", "staffroll", "1\n7\nAnn\nClerk\n", -1, 0,
+    {"register_with_no_memory", "staffroll", "1\n7\nAnn\nClerk\n", -1, 0,
         staffrollWelcome + registerInsert + "\n Allocation failed \n", 2, ""},
 };
 
-class FailingAllocation : public testing::TestWithParam<FailingNode> {};
+class NoMemory : public testing::TestWithParam<FailingNode> {};
 
-TEST_P(FailingAllocation, GivesTheProgramsMessageAndStatus)
+TEST_P(NoMemory, NoteAndStatus)
 {
     const FailingNode& row = GetParam();
     ScopedVariable preload("LD_PRELOAD", FAILING_MALLOC_LIBRARY);
@@ -387,7 +387,7 @@ TEST_P(FailingAllocation, GivesTheProgramsMessageAndStatus)
     checkTranscript({row.name, row.program, row.input, row.output, row.status, row.errorHas});
 }
 
-INSTANTIATE_TEST_SUITE_P(Preloaded, FailingAllocation, testing::ValuesIn(failingNodes), NamedByRow());
+INSTANTIATE_TEST_SUITE_P(Preload, NoMemory, testing::ValuesIn(failingNodes), NamedByRow());
 
 #endif
 

@@ -94,7 +94,7 @@ TEST_P(Hostile, NastyInputs)
 }
 
 // Input that ends before the dialogue does is never a success.
-TEST_P(HostileAnswers, EndOfInputBeforeAnyAnswerIsNoSuccess)
+TEST_P(HostileAnswers, EndOfInputIsNoSuccess)
 {
     for (std::string input : {"", "\n\n  \n", "\r\n\r\n"}) {
         // An empty line is a whole answer to a line read.
@@ -115,7 +115,7 @@ std::string withCrLf(const std::string& text)
     return converted;
 }
 
-TEST_P(HostileDialogue, CrLfLineEndsGiveTheSameRunAsLf)
+TEST_P(HostileDialogue, CrLfRunsAsLf)
 {
     const std::string& dialogue = profile().dialogue;
     RunResult plain = runProgram(GetParam(), dialogue);
@@ -149,7 +149,7 @@ std::vector<std::size_t> cutPoints(const std::string& dialogue)
 }
 
 // Cut off anywhere, a dialogue ends cleanly and shows no more than the whole dialogue does.
-TEST_P(HostileDialogue, DialogueCutOffHalfway)
+TEST_P(HostileDialogue, CutOffHalfway)
 {
     const std::string& dialogue = profile().dialogue;
     RunResult whole = runProgram(GetParam(), dialogue);
@@ -243,7 +243,7 @@ TEST(Profiles, EveryRowIsForABuiltProgram)
 
 INSTANTIATE_TEST_SUITE_P(Every, Hostile, testing::ValuesIn(programNames()), namedAfterProgram);
 INSTANTIATE_TEST_SUITE_P(Reading, HostileDialogue, testing::ValuesIn(programsWhere(hasDialogue)), namedAfterProgram);
-INSTANTIATE_TEST_SUITE_P(Answering, HostileAnswers, testing::ValuesIn(programsWhere(waitsForAnswers)), namedAfterProgram);
+INSTANTIATE_TEST_SUITE_P(Asks, HostileAnswers, testing::ValuesIn(programsWhere(waitsForAnswers)), namedAfterProgram);
 
 // The sweep's own check of standard output, shown on a fixture: it accepts a dialogue made of
 // the program's messages and points at anything else.
@@ -276,9 +276,9 @@ const std::string longZero = "0." + std::string(508, '0');
 
 const Transcript findings[] = {
     // A number is read by its value however long it is written, its exponent included.
-    {"exponent_after_a_long_number_belongs_to_it", "spherevol", longZero + "e+5\n2\n",
+    {"long_number_keeps_its_exponent", "spherevol", longZero + "e+5\n2\n",
         "Enter the length of the radius of your sphere: Volume of sphere with radius 0 is 0\n", 0, ""},
-    {"exponent_after_a_long_third_coefficient", "quadroots", "1,2," + longZero + "e+5\n1, -3, 2\n",
+    {"long_coefficient_exponent", "quadroots", "1,2," + longZero + "e+5\n1, -3, 2\n",
         "Please enter three values for a, b, and c\n1.000000 2.000000 0.000000 \nDiscriminant= 2.000000\n"
         "Root1= -2.000000\nRoot2= 0.000000\n\nThe roots are = 0.000000",
         0, ""},

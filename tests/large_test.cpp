@@ -196,12 +196,12 @@ void treeAscending(std::string& input, std::string& output)
 }
 
 const LargeCase largeCases[] = {
-    {"listcompare_two_long_equal_lists", "listcompare", listCompare},
-    {"listmirror_long_palindrome", "listmirror", listMirror},
-    {"listbackward_long_list_both_ways", "listbackward", listBackward},
-    {"listfromend_first_of_a_long_list", "listfromend", listFromEnd},
+    {"listcompare_equal_lists", "listcompare", listCompare},
+    {"listmirror_palindrome", "listmirror", listMirror},
+    {"listbackward_both_ways", "listbackward", listBackward},
+    {"listfromend_first_entry", "listfromend", listFromEnd},
     {"listring_long_ring", "listring", listRing},
-    {"linkqueue_enqueues_display_dequeues", "linkqueue", linkQueue},
+    {"linkqueue_enqueue_dequeue", "linkqueue", linkQueue},
     {"staffroll_many_records", "staffroll", staffRoll},
     {"treering_shuffled", "treering", treeShuffled},
     {"treering_ascending", "treering", treeAscending},
@@ -214,7 +214,7 @@ void PrintTo(const LargeCase& row, std::ostream* out)
 
 class Large : public testing::TestWithParam<LargeCase> {};
 
-TEST_P(Large, CompleteAndRightOnTheConsoleStack)
+TEST_P(Large, OnTheDefaultStack)
 {
     const LargeCase& row = GetParam();
     std::string input, output;

@@ -32,7 +32,7 @@ const Transcript registerFields[] = {
         0, "the name was shortened"},
 };
 
-INSTANTIATE_TEST_SUITE_P(RegisterFields, Menus, testing::ValuesIn(registerFields), NamedByRow());
+INSTANTIATE_TEST_SUITE_P(Register, Menus, testing::ValuesIn(registerFields), NamedByRow());
 
 // Memory that runs out: a clear end with status 2, never a crash. The address space is limited
 // so that the records or nodes soon cannot be had; a sanitizer's own reservations would not fit.

@@ -135,15 +135,15 @@ const OptionCase optionCases[] = {
     {"draw_twice_is_draw", "listring", {"--draw", "--draw"}, oneNode, listringDrawn, 0, ""},
     {"end_of_options_alone", "listring", {"--"}, oneNode, listringDialogue, 0, ""},
     {"help", "listring", {"--help"}, oneNode, listringHelp, 0, ""},
-    {"help_before_anything_else_wins", "listring", {"--help", "--bogus", "file"}, "", listringHelp, 0, ""},
+    {"help_first_wins", "listring", {"--help", "--bogus", "file"}, "", listringHelp, 0, ""},
     {"version", "listring", {"--version"}, "", versionOf("listring"), 0, ""},
     {"help_without_pictures", "cubevalue", {"--help"}, "", cubevalueHelp, 0, ""},
     // -h is --help, in the programs that draw and in those that do not.
     {"short_help", "listring", {"-h"}, oneNode, listringHelp, 0, ""},
-    {"short_help_before_anything_else_wins", "listring", {"-h", "--bogus"}, "", listringHelp, 0, ""},
+    {"short_help_first_wins", "listring", {"-h", "--bogus"}, "", listringHelp, 0, ""},
     {"short_help_without_pictures", "cubevalue", {"-h"}, "", cubevalueHelp, 0, ""},
     {"version_without_pictures", "cubevalue", {"--version"}, "", versionOf("cubevalue"), 0, ""},
-    {"no_arguments_without_pictures", "cubevalue", {}, "", cubevalueDialogue, 0, ""},
+    {"no_arguments_no_pictures", "cubevalue", {}, "", cubevalueDialogue, 0, ""},
     // Not understood: one line on standard error, nothing on standard output, status 64, and the
     // dialogue never starts.
     {"unknown_option", "listring", {"--frobnicate"}, oneNode, "", 64, tryHelp("listring", "unknown option '--frobnicate'")},
@@ -185,12 +185,12 @@ TEST_P(CommandLine, Transcript)
     checkCommandLine(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, CommandLine, testing::ValuesIn(optionCases), NamedByRow{});
+INSTANTIATE_TEST_SUITE_P(Args, CommandLine, testing::ValuesIn(optionCases), NamedByRow{});
 
 // What needs this system's files and argument passing: control characters in an argument, and a
 // DOT file that cannot be had or written (a message and status 1, the dialogue as ever).
 const OptionCase systemCases[] = {
-    {"control_characters_shown_as_escapes", "listring", {"--a\nb\x1b"}, "", "", 64,
+    {"control_characters_escaped", "listring", {"--a\nb\x1b"}, "", "", 64,
         tryHelp("listring", "unknown option '--a\\nb\\x1B'")},
     {"dot_file_cannot_be_opened", "listring", {"--dot=/nonexistent-folder/pictures.dot"}, oneNode, "", 1,
         "listring: cannot open /nonexistent-folder/pictures.dot for the pictures: No such file or directory\n"},
@@ -204,18 +204,18 @@ const OptionCase systemCases[] = {
     {"dot_file_named_in_utf8", "listring", {"--dot=/nonexistent-folder/\xC3\xA9/\xE6\x97\xA5\xE6\x9C\xAC.dot"}, oneNode, "",
         1, "listring: cannot open /nonexistent-folder/\xC3\xA9/\xE6\x97\xA5\xE6\x9C\xAC.dot for the pictures: No such file or "
         "directory\n"},
-    {"dot_file_named_with_a_broken_character", "listring", {"--dot=/nonexistent-folder/\xC3.dot"}, oneNode, "", 1,
+    {"dot_file_named_in_broken_utf8", "listring", {"--dot=/nonexistent-folder/\xC3.dot"}, oneNode, "", 1,
         "listring: cannot open /nonexistent-folder/\\xC3.dot for the pictures: No such file or directory\n"},
 };
 
-class CommandLineOnThisSystem : public testing::TestWithParam<OptionCase> {};
+class OnThisSystem : public testing::TestWithParam<OptionCase> {};
 
-TEST_P(CommandLineOnThisSystem, OutputErrorsAndStatus)
+TEST_P(OnThisSystem, Result)
 {
     checkCommandLine(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, CommandLineOnThisSystem, testing::ValuesIn(systemCases), NamedByRow{});
+INSTANTIATE_TEST_SUITE_P(Args, OnThisSystem, testing::ValuesIn(systemCases), NamedByRow{});
 
 // --dot=FILE and --dot FILE write the same file: one graph per picture, named by its kind.
 TEST(CommandLineDot, BothFormsWriteTheGraphs)

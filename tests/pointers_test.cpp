@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(LineReversal, Pointers, testing::ValuesIn(lineReversals
 // With --draw the picture comes first: the pointer's box holds the very address the dialogue then
 // prints, and its arrow leads to a's box with 7. Addresses vary from run to run, so the picture is
 // checked by its shape around the address the run printed.
-TEST(PointerDemo, PictureShowsThePointerAndTheVariableItPointsTo)
+TEST(PointerDemo, PictureShowsThePointerAndItsVariable)
 {
     RunOptions options;
     options.arguments = {"--draw"};

@@ -128,7 +128,7 @@ TEST_F(AtTerminal, PasteAtTheMenuAnswersEachQuestionInTurn)
 // A paste at the menu with standard output going to a log, as in `staffroll > log.txt`: the stand-in
 // for the terminal's echo of the pasted answers goes to the terminal, never into the log, so the
 // log is the same bytes a script piping the answers in gets.
-TEST(PasteWithOutputToALog, AnswersShowOnTheScreenAndTheLogIsTheDialogue)
+TEST(PasteWithALog, AnswersOnScreenDialogueInLog)
 {
     std::string log = testing::TempDir() + "terminal_test_log_" + std::to_string(::getpid()) + ".txt";
     Session session({"/bin/sh", "-c", "exec \"$0\" > \"$1\"", programPath("staffroll"), log});
@@ -180,7 +180,7 @@ TEST_F(AtTerminal, LinesTypedAheadAnswerEachQuestionInTurn)
 
 // A terminal the person left without its line mode (stty -icanon min 1): typing ahead at a number
 // prompt gives the same answers, and the key typed last acts as the key.
-TEST(TerminalWithoutLineMode, TypingAheadAnswersEachQuestionInTurn)
+TEST(TerminalWithoutLineMode, TypeAheadAnswersInTurn)
 {
     Session session("staffroll", Session::Console::terminal, [](termios& settings) {
         settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
@@ -249,7 +249,7 @@ const KeyCase otherKeys[] = {
 
 class OtherKey : public AtTerminal, public testing::WithParamInterface<KeyCase> {};
 
-TEST_P(OtherKey, GivesOneInvalidChoice)
+TEST_P(OtherKey, OneInvalidChoice)
 {
     press(GetParam().bytes, GetParam().echo + invalidChoice + choicePrompt);
     exitAndCheck(welcome + choicePrompt + GetParam().echo + invalidChoice + choicePrompt);
@@ -282,7 +282,7 @@ const WayOut waysOut[] = {
 
 class LeavingAt : public AtTerminal, public testing::WithParamInterface<WayOut> {};
 
-TEST_P(LeavingAt, TerminalSettingsAreRestored)
+TEST_P(LeavingAt, TerminalIsRestored)
 {
     const WayOut& way = GetParam();
     // The program has the terminal in key mode now: no line editing, no echo, signals kept.

@@ -89,7 +89,7 @@ std::vector<int> tenThousandDescending()
 
 class LargeTree : public testing::TestWithParam<LargeCase> {};
 
-TEST_P(LargeTree, ShowsEveryValueInDescendingOrder)
+TEST_P(LargeTree, DescendingOrder)
 {
     const std::vector<int> entered = GetParam().entered();
     std::string input;
@@ -112,7 +112,7 @@ const LargeCase largeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Large, LargeTree, testing::ValuesIn(largeCases), NamedByRow());
 
-TEST(TreeRingMemory, NodeThatCannotBeAllocatedEndsWithStatusTwo)
+TEST(TreeRingMemory, FailedNodeEndsWithStatusTwo)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer needs more address space than this limit allows";

@@ -138,7 +138,7 @@ void PrintTo(const KeyCase& key, std::ostream* out)
 
 class WineConsoleKey : public WineConsole, public testing::WithParamInterface<KeyCase> {};
 
-TEST_P(WineConsoleKey, GivesOneInvalidChoice)
+TEST_P(WineConsoleKey, OneInvalidChoice)
 {
     typeAndSee(GetParam().bytes, GetParam().echo + invalidChoice + choicePrompt);
     exitAndCheck();

@@ -60,7 +60,7 @@ void PrintTo(const IntCase& row, std::ostream* out)
 
 class ReadIntTable : public testing::TestWithParam<IntCase> {};
 
-TEST_P(ReadIntTable, GivesTheValuesThenEnds)
+TEST_P(ReadIntTable, Values)
 {
     const IntCase& row = GetParam();
     useInputText(row.input);
@@ -142,7 +142,7 @@ const LineCase lineCases[] = {
     {"LastLineWithoutLineEnd", "one\ntwo", {"one", "two"}, false},
     {"ExactlyFits", std::string(9, 'z') + "\n", {std::string(9, 'z')}, false},
     {"TooLongDropsTheRest", std::string(15, 'z') + "\nnext\n", {std::string(9, 'z'), "next"}, true},
-    {"CrLfDoesNotCountTowardsTheLength", std::string(9, 'z') + "\r\n", {std::string(9, 'z')}, false},
+    {"CrLfNotCountedInTheLength", std::string(9, 'z') + "\r\n", {std::string(9, 'z')}, false},
 };
 
 void PrintTo(const LineCase& row, std::ostream* out)
@@ -152,7 +152,7 @@ void PrintTo(const LineCase& row, std::ostream* out)
 
 class ReadLineTable : public testing::TestWithParam<LineCase> {};
 
-TEST_P(ReadLineTable, GivesTheLines)
+TEST_P(ReadLineTable, Lines)
 {
     const LineCase& row = GetParam();
     useInputText(row.input);
@@ -222,7 +222,7 @@ void PrintTo(const FloatsCase& row, std::ostream* out)
 
 class ReadFloatsTable : public testing::TestWithParam<FloatsCase> {};
 
-TEST_P(ReadFloatsTable, ReadsTheWholeFormOrStartsAgain)
+TEST_P(ReadFloatsTable, Values)
 {
     const FloatsCase& row = GetParam();
     useInputText(row.input);
@@ -348,7 +348,7 @@ TEST(KeyModeInput, EachLineIsShownWhenAReadTakesItsFirstByte)
     EXPECT_EQ(keymode::echoed, "101\nAnn Lee\nCl");
 }
 
-TEST(KeyModeInput, ADropThatRunsPastTheKeyModeBytesShowsOnlyThose)
+TEST(KeyModeInput, DropPastKeyModeBytesShowsOnlyThose)
 {
     useInputText("");
     keymode::watchEcho();

@@ -54,7 +54,7 @@ void PrintTo(const BuildCase& row, std::ostream* out)
 
 class BuilderTable : public testing::TestWithParam<BuildCase> {};
 
-TEST_P(BuilderTable, AtHeadReversesAndCounts)
+TEST_P(BuilderTable, AtHead)
 {
     const BuildCase& row = GetParam();
     ListNode* head = nullptr;
@@ -67,7 +67,7 @@ TEST_P(BuilderTable, AtHeadReversesAndCounts)
     freeList(head);
 }
 
-TEST_P(BuilderTable, AtTailKeepsEntryOrder)
+TEST_P(BuilderTable, AtTail)
 {
     const BuildCase& row = GetParam();
     ListNode* head = nullptr;
@@ -111,7 +111,7 @@ TEST(FreeList, EmptiesTheHeadAndIsSafeTwiceAndOnEmpty)
     EXPECT_EQ(head, nullptr);
 }
 
-TEST(BuildersDeathTest, EndOfInputInTheDialogueEndsWithStatusOne)
+TEST(BuildersDeathTest, EndOfInputEndsWithStatusOne)
 {
     EXPECT_EXIT(
         {
