@@ -55,7 +55,7 @@ void PrintTo(const PauseCase& row, std::ostream* out)
     *out << row.name;
 }
 
-class PauseAtTerminal : public testing::TestWithParam<PauseCase> {};
+class Pause : public testing::TestWithParam<PauseCase> {};
 
 // Typed ahead: 4, 1 (go on), 7, 0 (stop), all before the first picture. The pause leaves every
 // byte of them to the program: the list is 4 -> 7, as without --step.
@@ -76,7 +76,8 @@ TEST(StepTypedAhead, ThePauseNeverEatsAnAnswer)
     EXPECT_EQ(occurrences(session.transcript(), "Enter number: "), 2u);
 }
 
-TEST_P(PauseAtTerminal, StepsThroughThePicturesShownAndLeavesAnswersToTheProgram)
+// Steps through the pictures shown, and leaves the answers to the program.
+TEST_P(Pause, Steps)
 {
     const PauseCase& row = GetParam();
     Session session("listbackward", Session::Console::terminal, {}, {"--draw=steps", "--step"});
@@ -103,11 +104,11 @@ const PauseCase pauseCases[] = {
         {"1\n7\n0\n", "\x1b[D", "\x1b[C", "#1\n", "\n", "\n", "\x1b"},
         {"1/1", "2/2", "1/2", "2/2", "1/2", "3/3", "4/4"}, "4\t7\t\r\n"},
     // < and > step too; a number past the last picture is no picture: the pause stays.
-    {"angle_brackets_and_a_number_past_the_end",
+    {"angle_brackets_and_number_past_end",
         {"1\n7\n0\n", "<", ">", "#9\n", "\n", "\n", "\x1b"},
         {"1/1", "2/2", "1/2", "2/2", "2/2", "3/3", "4/4"}, "4\t7\t\r\n"},
 };
-INSTANTIATE_TEST_SUITE_P(Player, PauseAtTerminal, testing::ValuesIn(pauseCases), NamedByRow());
+INSTANTIATE_TEST_SUITE_P(Player, Pause, testing::ValuesIn(pauseCases), NamedByRow());
 
 // At Esc the pauses end, and the answers still come from the terminal.
 TEST(StepEscape, AnswersAfterTheLastPause)

@@ -45,12 +45,12 @@ const std::vector<LiteralCase> literalCases = {
 
 class Literals : public testing::TestWithParam<LiteralCase> {};
 
-TEST_P(Literals, AsCWritesThem)
+TEST_P(Literals, AsC)
 {
     EXPECT_EQ(characterLiteral(GetParam().character), GetParam().literal);
 }
 
-INSTANTIATE_TEST_SUITE_P(CharacterLiteral, Literals, testing::ValuesIn(literalCases),
+INSTANTIATE_TEST_SUITE_P(Char, Literals, testing::ValuesIn(literalCases),
     [](const testing::TestParamInfo<LiteralCase>& row) { return std::string(row.param.name); });
 
 // ---- The programs' pictures ----
@@ -200,14 +200,14 @@ values | 2 | 2 | 1 |
         "--draw=steps"),
 };
 
-class RecursionPictures : public testing::TestWithParam<Transcript> {};
+class Recursion : public testing::TestWithParam<Transcript> {};
 
-TEST_P(RecursionPictures, Transcript)
+TEST_P(Recursion, Text)
 {
     checkTranscript(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, RecursionPictures, testing::ValuesIn(cases), NamedByRow{});
+INSTANTIATE_TEST_SUITE_P(Steps, Recursion, testing::ValuesIn(cases), NamedByRow{});
 
 std::size_t occurrences(const std::string& text, const std::string& part)
 {
