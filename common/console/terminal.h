@@ -50,6 +50,9 @@ struct PauseAnswer {
 };
 PauseAnswer pauseAtPicture(const char* position, std::size_t width);
 
+// A picture's number as typed at a pause: digits alone, at most 18 of them; 0 when it is none.
+unsigned long long pictureNumber(const char* digits);
+
 // Shows a picture again at a pause, on the terminal the pause is at (never on standard output,
 // which keeps the dialogue as it was).
 void showAtPause(const char* text, std::size_t length);

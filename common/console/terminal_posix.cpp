@@ -220,16 +220,6 @@ bool readAnswer(int fd, char (&answer)[24])
     return true;
 }
 
-// A picture's number as typed (digits, at most 18 of them); 0 when it is none.
-unsigned long long pictureNumber(const char* digits)
-{
-    unsigned long long number = 0;
-    std::size_t count = 0;
-    for (; digits[count] >= '0' && digits[count] <= '9' && count < 18; ++count)
-        number = number * 10 + static_cast<unsigned long long>(digits[count] - '0');
-    return digits[count] == '\0' ? number : 0;
-}
-
 // The pause when standard input is another file: a line from the terminal itself.
 PauseAnswer pauseWithLine(int terminal, const std::string& prompt)
 {

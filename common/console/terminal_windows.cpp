@@ -158,16 +158,6 @@ HANDLE pauseOutput()
     return output;
 }
 
-// A picture's number as typed (digits, at most 18 of them); 0 when it is none.
-unsigned long long pictureNumber(const char* digits)
-{
-    unsigned long long number = 0;
-    std::size_t count = 0;
-    for (; digits[count] >= '0' && digits[count] <= '9' && count < 18; ++count)
-        number = number * 10 + static_cast<unsigned long long>(digits[count] - '0');
-    return digits[count] == '\0' ? number : 0;
-}
-
 // Keys typed ahead at the console that standard input is: they are the program's answers, which a
 // line read here would take.
 bool typedAhead(HANDLE input)

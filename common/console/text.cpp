@@ -1,5 +1,7 @@
 #include "console/text.h"
+#include "console/terminal.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -237,4 +239,14 @@ AddressText addressText(const void* address)
     std::snprintf(text.digits, sizeof text.digits, "%0*" PRIXPTR, static_cast<int>(2 * sizeof(void*)),
         reinterpret_cast<std::uintptr_t>(address));
     return text;
+}
+
+unsigned long long pictureNumber(const char* digits)
+{
+    std::string_view typed(digits);
+    unsigned long long number = 0;
+    if (typed.empty() || typed.size() > 18 || typed.find_first_not_of("0123456789") != std::string_view::npos)
+        return 0;
+    std::from_chars(typed.data(), typed.data() + typed.size(), number);
+    return number;
 }
