@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "check_support.h"
 #include "file_text.h"
 #include "process.h"
 
@@ -25,23 +26,7 @@ const std::string learnerSources = LEARNER_SOURCES_DIR;
 
 RunResult check(const std::vector<std::string>& arguments, std::chrono::milliseconds timeout = 120s)
 {
-    std::vector<std::string> command = {checker};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    RunOptions options;
-    options.timeout = timeout;
-    return runCommand(command, "", options);
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end;
-        result.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return result;
+    return runChecker(checker, arguments, timeout);
 }
 
 void writeText(const fs::path& path, const std::string& text)
@@ -335,17 +320,6 @@ TEST_F(ClassFolder, ThirtyLearnersOneAtATimeOrSideBySide)
     EXPECT_EQ(lines(sideBySide.out).back(), "17 of 30 submissions passed every case") << sideBySide.out;
     EXPECT_EQ(sideBySide.out, oneAtATime.out);
     EXPECT_EQ(fileText(many.string()), fileText(one.string()));
-}
-
-struct Refusal {
-    std::string name;
-    std::vector<std::string> arguments;
-    std::string error;
-};
-
-void PrintTo(const Refusal& row, std::ostream* out)
-{
-    *out << row.name;
 }
 
 class ClassRefusal : public testing::TestWithParam<Refusal> {};

@@ -15,6 +15,7 @@
 #include "cases.h"
 #include "dialogue.h"
 #include "difference.h"
+#include "check_support.h"
 #include "process.h"
 
 namespace {
@@ -26,40 +27,9 @@ const std::string casesFolder = CASES_DIR;
 const std::string learners = LEARNERS_DIR;
 const std::string slips = SLIPS_DIR;
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        result.push_back(line);
-    return result;
-}
-
-// Whether the report holds the expected lines one after another, each exactly or, ending in
-// "...", as its start.
-bool holdsInOrder(const std::string& report, const std::vector<std::string>& expected)
-{
-    std::vector<std::string> got = lines(report);
-    auto matches = [](const std::string& line, const std::string& want) {
-        return want.ends_with("...") ? line.starts_with(want.substr(0, want.size() - 3)) : line == want;
-    };
-    for (std::size_t start = 0; start + expected.size() <= got.size(); ++start) {
-        std::size_t i = 0;
-        while (i < expected.size() && matches(got[start + i], expected[i]))
-            ++i;
-        if (i == expected.size())
-            return true;
-    }
-    return expected.empty();
-}
-
 RunResult check(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> command = {checker};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    RunOptions options;
-    options.timeout = 60s;
-    return runCommand(command, "", options);
+    return runChecker(checker, arguments, 60s);
 }
 
 std::vector<std::string> checking(const std::string& program, std::vector<std::string> options,

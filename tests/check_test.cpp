@@ -15,6 +15,7 @@
 #include "cases.h"
 #include "dialogue.h"
 #include "difference.h"
+#include "check_support.h"
 #include "process.h"
 
 namespace {
@@ -26,44 +27,9 @@ const std::string casesFolder = CASES_DIR;
 const std::string learners = LEARNERS_DIR;
 const std::string learnerSources = LEARNER_SOURCES_DIR;
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        result.push_back(line);
-    return result;
-}
-
-// A line as a row expects it: exactly, or ending in "..." for any line that starts so.
-bool lineMatches(const std::string& line, const std::string& expected)
-{
-    if (expected.ends_with("..."))
-        return line.starts_with(expected.substr(0, expected.size() - 3));
-    return line == expected;
-}
-
-// Whether the report holds the expected lines in this order, one after another.
-bool holdsInOrder(const std::string& report, const std::vector<std::string>& expected)
-{
-    std::vector<std::string> got = lines(report);
-    for (std::size_t start = 0; start + expected.size() <= got.size(); ++start) {
-        std::size_t i = 0;
-        while (i < expected.size() && lineMatches(got[start + i], expected[i]))
-            ++i;
-        if (i == expected.size())
-            return true;
-    }
-    return expected.empty();
-}
-
 RunResult check(const std::vector<std::string>& arguments, std::chrono::milliseconds timeout = 60s)
 {
-    std::vector<std::string> command = {checker};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    RunOptions options;
-    options.timeout = timeout;
-    return runCommand(command, "", options);
+    return runChecker(checker, arguments, timeout);
 }
 
 // A row: the checker's options and command, the exit status, and lines its report must hold,
@@ -199,18 +165,6 @@ TEST(Memcheck, AProgramThatReleasesEverythingPasses)
     EXPECT_EQ(describeEnd(result), "exit 0") << result.out << result.err;
 }
 #endif
-
-// Why the check cannot run: status 2 and one line on standard error.
-struct Refusal {
-    std::string name;
-    std::vector<std::string> arguments;
-    std::string error;
-};
-
-void PrintTo(const Refusal& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class CannotRun : public testing::TestWithParam<Refusal> {};
 
