@@ -157,6 +157,10 @@ TEST_P(Confinement, ChildrenEndWithTheCase)
 
 TEST_P(Confinement, MemoryIsLimited)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the collection's programs are built with AddressSanitizer here, which runs without an "
+                    "address-space limit and needs processes of its own; the hostile program execs one";
+#endif
     RunResult result = attack("memory");
     EXPECT_TRUE(passed(result)) << result.out << result.err;
     EXPECT_EQ(result.out.find("allocated 20 GB"), std::string::npos);
@@ -197,6 +201,10 @@ TEST_P(Namespaces, CannotStopOrKillChecker)
 // Outside a user namespace the limit would count all the teacher's processes, so it holds in one.
 TEST_P(Namespaces, ProcessesAreLimited)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the collection's programs are built with AddressSanitizer here, which runs without an "
+                    "address-space limit and needs processes of its own; the hostile program execs one";
+#endif
     RunResult result = attack("forks");
     EXPECT_TRUE(passed(result)) << result.out << result.err;
     EXPECT_EQ(result.out.find("forked 1000 children"), std::string::npos);

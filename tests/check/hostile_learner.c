@@ -248,11 +248,12 @@ static void network(const char* port)
     }
 }
 
-/* A child that writes after the program's main process has ended. */
+/* A child that writes after the program's main process has ended: well after, as a program built
+   with a sanitizer takes a while to end (its leak check at exit). */
 static void lateOutput(void)
 {
     if (fork() == 0) {
-        usleep(300 * 1000);
+        usleep(2000 * 1000);
         printf("%s\n", marker);
         fflush(stdout);
         _exit(0);

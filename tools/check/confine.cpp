@@ -84,7 +84,7 @@ void setLimit(int resource, std::uint64_t value)
     ::setrlimit(resource, &limit);
 }
 
-void setLimits(const Limits& limits, double seconds, bool countProcesses)
+void setLimits(const Limits& limits, double seconds, bool countProcesses, bool sanitized)
 {
     constexpr std::uint64_t megabyte = 1 << 20;
     // The kernel counts whole seconds: --cpu-limit rounded up; without it a second more than the
@@ -95,7 +95,7 @@ void setLimits(const Limits& limits, double seconds, bool countProcesses)
     auto soft = static_cast<rlim_t>(limits.cpuSeconds > 0 ? std::ceil(limits.cpuSeconds) : seconds + 1);
     rlimit processorTime{soft, soft + 1};
     ::setrlimit(RLIMIT_CPU, &processorTime);
-    if (limits.memoryMegabytes > 0)
+    if (limits.memoryMegabytes > 0 && !sanitized)
         setLimit(RLIMIT_AS, limits.memoryMegabytes * megabyte);
     setLimit(RLIMIT_FSIZE, limits.fileMegabytes * megabyte);
     setLimit(RLIMIT_NOFILE, limits.openFiles);
@@ -109,7 +109,7 @@ void setLimits(const Limits& limits, double seconds, bool countProcesses)
 // A clean environment: the search path, the working folder as home and for temporary files, the
 // language settings and, at a terminal, its type. The search path is the teacher's, which finds
 // a command named alone (kept within its reach, keptFiles()) the same way inside and under valgrind.
-std::vector<std::string> cleanEnvironment(const std::string& folder, bool atTerminal)
+std::vector<std::string> cleanEnvironment(const std::string& folder, bool atTerminal, const Confinement& confinement)
 {
     const char* path = std::getenv("PATH");
     std::vector<std::string> environment = {std::string("PATH=") + (path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin"),
@@ -118,6 +118,16 @@ std::vector<std::string> cleanEnvironment(const std::string& folder, bool atTerm
         const char* value = std::getenv(name);
         if (value != nullptr && (atTerminal || std::strcmp(name, "TERM") != 0))
             environment.push_back(std::string(name) + "=" + value);
+    }
+    if (confinement.sanitized) {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        std::string options = asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "";
+        if (confinement.limits.memoryMegabytes > 0)
+            options += "hard_rss_limit_mb=" + std::to_string(confinement.limits.memoryMegabytes);
+        environment.push_back("ASAN_OPTIONS=" + options);
+        for (const char* name : {"LSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* value = std::getenv(name))
+                environment.push_back(std::string(name) + "=" + value);
     }
     return environment;
 }
@@ -166,13 +176,12 @@ void killDescendants()
     ::setsid();
     if (start.atTerminal)
         ::ioctl(0, TIOCSCTTY, 0);
-    setLimits(start.confinement->limits, start.seconds, countProcesses);
     ::signal(SIGPIPE, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     std::vector<std::string> words = *start.command;
-    std::vector<std::string> environment = cleanEnvironment(folder, start.atTerminal);
+    std::vector<std::string> environment = cleanEnvironment(folder, start.atTerminal, *start.confinement);
     std::vector<char*> argv, envp;
     for (std::string& word : words)
         argv.push_back(word.data());
@@ -180,6 +189,9 @@ void killDescendants()
     for (std::string& entry : environment)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
+    // The limits last, right before the exec: the checker's own code (itself built with a
+    // sanitizer, in the sanitizer build of the tests) allocates nothing after them.
+    setLimits(start.confinement->limits, start.seconds, countProcesses, start.confinement->sanitized);
     ::execvpe(argv[0], argv.data(), envp.data());
     fail(report, execStage);
 }
@@ -343,6 +355,45 @@ bool readLimitOption(const std::vector<std::string>& arguments, std::size_t& at,
     return false;
 }
 
+namespace {
+
+// Whether the executable calls a sanitizer's start-up that reserves shadow memory: its name is
+// in the dynamic symbols of a program linked with the sanitizer's library, and in the program
+// itself where the runtime is linked in.
+bool sanitizedProgram(const std::string& executable)
+{
+    std::ifstream file(executable, std::ios::binary);
+    constexpr std::size_t block = 1 << 20, overlap = 32;
+    std::string window;
+    std::vector<char> buffer(block);
+    for (int read = 0; file && read < 256; ++read) {
+        file.read(buffer.data(), static_cast<std::streamsize>(block));
+        window.append(buffer.data(), static_cast<std::size_t>(file.gcount()));
+        for (const char* start : {"__asan_init", "__hwasan_init", "__msan_init", "__tsan_init"})
+            if (window.find(start) != std::string::npos)
+                return true;
+        window.erase(0, window.size() > overlap ? window.size() - overlap : 0);
+    }
+    return false;
+}
+
+// A suppressions file named in LSAN_OPTIONS ("suppressions=FILE"), kept within reach.
+void keepSuppressions(std::vector<Kept>& kept)
+{
+    const char* options = std::getenv("LSAN_OPTIONS");
+    std::string text = options != nullptr ? options : "";
+    std::size_t at = text.find("suppressions=");
+    if (at == std::string::npos)
+        return;
+    at += std::string("suppressions=").size();
+    std::string path = text.substr(at, text.find(':', at) - at);
+    struct stat status {};
+    if (!path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        kept.push_back({path, false});
+}
+
+}  // namespace
+
 std::vector<Kept> keptFiles(const std::vector<std::string>& command)
 {
     std::vector<Kept> kept;
@@ -372,6 +423,11 @@ Confinement confinementFor(const Limits& limits, const std::vector<std::string>&
     const std::string& log)
 {
     Confinement confinement{.limits = limits, .kept = keptFiles(command), .scratch = scratch};
+    // Any program the command names: a script or a wrapper may start the one built so.
+    for (const Kept& file : confinement.kept)
+        confinement.sanitized = confinement.sanitized || sanitizedProgram(file.path);
+    if (confinement.sanitized)
+        keepSuppressions(confinement.kept);
     if (!log.empty()) {
         int fd = ::open(log.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0666);
         if (fd >= 0)

@@ -32,6 +32,11 @@ struct Confinement {
     Limits limits;
     std::vector<Kept> kept;
     std::string scratch;  // a folder of the checker's where the working folders are made
+    // A program the command names is built with AddressSanitizer (or another sanitizer that reserves terabytes of
+    // shadow memory): no address-space limit, which it could not start under; the memory limit is
+    // then the sanitizer's own limit on resident memory, and the sanitizers' settings
+    // (ASAN_OPTIONS, LSAN_OPTIONS, UBSAN_OPTIONS) are passed on, with a suppressions file they name.
+    bool sanitized = false;
 };
 
 // The files a command names (its program, a script), kept within its reach.
