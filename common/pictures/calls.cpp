@@ -79,7 +79,7 @@ Calls shortenedCalls(const char* function, std::size_t count, CallText callText)
 
 void showCalls(const Calls& calls)
 {
-    show([&] { return callsText(calls); }, [&] { return callsDot(calls); });
+    show(calls.caption, [&] { return callsText(calls); }, [&] { return callsDot(calls); });
 }
 
 std::string call(const char* function, const std::string& argument)

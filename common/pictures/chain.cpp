@@ -330,7 +330,7 @@ void labelNode(Chain& chain, const char* name, const void* node, const char* not
 
 void showChain(const Chain& chain)
 {
-    show([&] { return chainText(chain); }, [&] { return chainDot(chain); });
+    show(chain.caption, [&] { return chainText(chain); }, [&] { return chainDot(chain); });
 }
 
 std::vector<std::string> valueLines(int value)

@@ -7,7 +7,8 @@
 // This header holds the calls the programs make, nothing else. A program makes one call at the
 // moment a picture shows, and the call says which moment: either its name does
 // (drawPairCompared, drawPendingCalls), or its first argument, `moment`, does ("list entered",
-// "after enqueue"), which captions the picture. Calls named ...Step are drawn only with
+// "after enqueue"), which captions the picture, in text as in DOT. Where pictures of one moment
+// differ by a number the program holds, the moment carries it: {"person {} entered", number}. Calls named ...Step are drawn only with
 // --draw=steps; the others at the key moments --draw shows too. What changed is said with
 // justAdded(node), justUnlinked(node) or noChange, and other pointers as {"name", node} labels
 // (picture.h).
@@ -28,7 +29,7 @@
 // node is drawn as the ring it is, closing link and all. A long list shows its first and last
 // nodes and those around each label, with "... N more ..." between.
 template <typename Node>
-void drawList(const char* moment, const char* name, const Node* head, std::initializer_list<PointerLabel> labels = {})
+void drawList(Moment moment, const char* name, const Node* head, std::initializer_list<PointerLabel> labels = {})
 {
     if (pictureWanted(When::keyMoment))
         drawLinkedList(moment, name, linkedNodes(head), labels.begin(), labels.size(), noChange);
@@ -38,7 +39,7 @@ void drawList(const char* moment, const char* name, const Node* head, std::initi
 // marked "new", and the link that now leads to it drawn as re-pointed. The caption is followed by
 // the value added.
 template <typename Node>
-void drawListStep(const char* moment, const char* name, const Node* head, Change change,
+void drawListStep(Moment moment, const char* name, const Node* head, Change change,
     std::initializer_list<PointerLabel> labels = {})
 {
     if (pictureWanted(When::everyStep))
@@ -160,7 +161,7 @@ inline void drawPendingCalls(const char* function, const char* parameter, const 
 // into the same buffer point at one shared box. A record not yet filled shows what it holds.
 // One record and one buffer:
 template <typename Person, std::size_t Capacity>
-void drawPersons(const char* moment, const char* recordName, const Person& record, const char* bufferName,
+void drawPersons(Moment moment, const char* recordName, const Person& record, const char* bufferName,
     const char (&buffer)[Capacity])
 {
     if (!pictureWanted(When::keyMoment))
@@ -171,7 +172,7 @@ void drawPersons(const char* moment, const char* recordName, const Person& recor
 
 // An array of records and one buffer.
 template <typename Person, std::size_t Records, std::size_t Capacity>
-void drawPersons(const char* moment, const char* recordsName, const Person (&records)[Records], const char* bufferName,
+void drawPersons(Moment moment, const char* recordsName, const Person (&records)[Records], const char* bufferName,
     const char (&buffer)[Capacity])
 {
     if (!pictureWanted(When::keyMoment))
@@ -184,7 +185,7 @@ void drawPersons(const char* moment, const char* recordsName, const Person (&rec
 
 // An array of records and an array of buffers.
 template <typename Person, std::size_t Records, std::size_t Buffers, std::size_t Capacity>
-void drawPersons(const char* moment, const char* recordsName, const Person (&records)[Records],
+void drawPersons(Moment moment, const char* recordsName, const Person (&records)[Records],
     const char* buffersName, const char (&buffers)[Buffers][Capacity])
 {
     if (!pictureWanted(When::keyMoment))

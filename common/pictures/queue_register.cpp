@@ -85,6 +85,7 @@ struct RegisterScene {
     bool removed = false;
     std::vector<std::string> removedLines;
     int removedNumber = 0;
+    std::string removedLabel;  // the pointers that still hold the record just unlinked
     const char* keys = nullptr;
 };
 
@@ -128,6 +129,9 @@ void showRegister(const RegisterScene& scene)
         chain.items.insert(chain.items.begin() + static_cast<std::ptrdiff_t>(gap == nowhere ? chain.items.size() : gap),
             std::move(unlinked));
     }
+    for (std::size_t i = 0; i < chain.items.size(); ++i)
+        if (chain.items[i].kind == Item::Kind::unlinked && !scene.removedLabel.empty())
+            picture::addLabel(chain, i, scene.removedLabel.c_str());
     picture::addEnd(chain);
     picture::labelNode(chain, scene.name, scene.records.first, "");
     for (std::size_t i = 0; i < scene.labelCount; ++i)
@@ -164,8 +168,13 @@ void drawLinkedRegister(const char* moment, const char* name, LinkedRecords reco
     scene.caption = moment;
     scene.name = name;
     scene.records = records;
-    for (std::size_t i = 0; i < labelCount && i < 2; ++i)
-        scene.labels[scene.labelCount++] = {labels[i].name, labels[i].node};
+    // A pointer that still holds the record just unlinked labels it apart from the register.
+    for (std::size_t i = 0; i < labelCount && i < 2; ++i) {
+        if (labels[i].node != nullptr && labels[i].node == change.unlinked)
+            scene.removedLabel += (scene.removedLabel.empty() ? "" : ", ") + std::string(labels[i].name);
+        else
+            scene.labels[scene.labelCount++] = {labels[i].name, labels[i].node};
+    }
     scene.added = change.added;
     if (change.unlinked != nullptr) {
         RecordFields fields = records.fields(change.unlinked);

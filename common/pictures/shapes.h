@@ -28,10 +28,17 @@ bool keptInALongRun(unsigned long long number);
 // after it. Only for structures that last until the program ends (the queue, the register).
 void drawAtTheEnd(void (*draw)());
 
-// The one place every drawn picture passes: its text on standard output, set off by an empty line
-// above and below, and its graph (which carries its caption) in the DOT file; then, with --step,
-// the pause. An output that is off gets an empty string.
-void emit(const std::string& text, const std::string& dot);
+// The one place every drawn picture passes: its text on standard output under its caption line,
+// set off by an empty line above and below, and its graph (which carries the same caption) in the
+// DOT file; then, with --step, the pause. An output that is off gets an empty string.
+void emit(const std::string& caption, const std::string& text, const std::string& dot);
+
+// The caption of a moment: its text, with its number where the text has "{}".
+std::string momentCaption(const Moment& moment);
+
+// A text picture's caption line, "-- after enqueue 10 --", wrapped at blanks into lines that stay
+// clear of the screen's last column.
+std::string captionLines(const std::string& caption);
 
 // Which forms of a picture are made: the text for --draw, the graph for --dot.
 struct PictureForms {
@@ -40,13 +47,13 @@ struct PictureForms {
 };
 PictureForms pictureForms();
 
-// Shows a picture, making each form only where it goes: makeText() and makeDot() give the text
-// and the graph.
+// Shows a picture under its caption, the moment it shows, making each form only where it goes:
+// makeText() and makeDot() give the text and the graph.
 template <typename MakeText, typename MakeDot>
-void show(MakeText makeText, MakeDot makeDot)
+void show(const std::string& caption, MakeText makeText, MakeDot makeDot)
 {
     PictureForms forms = pictureForms();
-    emit(forms.text ? makeText() : std::string(), forms.dot ? makeDot() : std::string());
+    emit(caption, forms.text ? makeText() : std::string(), forms.dot ? makeDot() : std::string());
 }
 // The number of the next graph in the DOT file, which names it.
 int nextGraphNumber();

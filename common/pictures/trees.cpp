@@ -188,7 +188,7 @@ void drawTwoLinkTree(const char* moment, const char* name, TwoLinkNodes nodes, C
     if (change.added != nullptr)
         tree.caption += " " + std::to_string(nodes.value(change.added));
     tree.lines = outline(nodes, deepestShown(nodesByDepth(nodes)), change.added);
-    show(
+    show(tree.caption,
         [&] {
             lastTreeText = treeText(tree, false);
             return pictureSettings().color ? treeText(tree, true) : lastTreeText;
@@ -241,7 +241,7 @@ void drawTwoLinkRing(const char* moment, const char* name, TwoLinkNodes nodes, c
         return;
     picture::Chain chain = ringChain(name, nodes, labels, labelCount);
     chain.caption = moment;
-    show(
+    show(chain.caption,
         [&] {
             std::string text = picture::chainText(chain);
             // The tree above the ring, an empty line between, when both fit a screen of 24 lines
