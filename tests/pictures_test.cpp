@@ -31,6 +31,7 @@ const std::string listHeading = "Enter data into the list\n";
 
 // The countdown list of listcount, listshow and listrecurse.
 const std::string countdownPicture = R"(
+-- list built --
 head
   |
   v
@@ -74,9 +75,9 @@ std::size_t occurrences(const std::string& text, const std::string& part)
 
 // The picture of the five records of personlog and persontable: the rows of those filled, then
 // the empty ones.
-std::string personTable(const std::string& filled)
+std::string personTable(int person, const std::string& filled)
 {
-    std::string table = "\n            age    name\n" + filled;
+    std::string table = "\n-- person " + std::to_string(person) + " entered --\n            age    name\n" + filled;
     for (std::size_t slot = occurrences(filled, "persons["); slot < 5; ++slot)
         table += "persons[" + std::to_string(slot) + "] |   0 | NULL |\n           +-----+------+\n";
     return table + "\n";
@@ -85,7 +86,8 @@ std::string personTable(const std::string& filled)
 // The calls of a recursion over a list, one per node and the last with NULL.
 std::string pendingListCalls(const std::string& function, const std::vector<int>& values)
 {
-    std::string text = "\nThe calls pending at the deepest point, the first at the top:\n";
+    std::string text = "\n-- the calls pending at the deepest point of " + function
+        + " --\nThe calls pending at the deepest point, the first at the top:\n";
     std::string indent;
     for (int value : values) {
         text += indent + function + "(node -> " + std::to_string(value) + ")\n";
@@ -110,6 +112,7 @@ const std::vector<Transcript> drawnCases = {
     drawn("listcompare_both_lists_then_compared_node_by_node", "listcompare",
         entryAnswers({1, 2}) + entryAnswers({1, 3}),
         "Enter data into first list\n" + entryPrompts(2) + R"(
+-- first list entered --
 first
   |
   v
@@ -119,6 +122,7 @@ first
 
 Enter data into second list
 )" + entryPrompts(2) + R"(
+-- second list entered --
 second
   |
   v
@@ -127,6 +131,7 @@ second
 +---+  +---+
 
 
+-- lists compared --
 first
   |
   v
@@ -146,8 +151,9 @@ The 2 lists are unequal.
 )"),
     // The comparison stops where the shorter list ends, or, for equal lists, at both NULLs.
     drawn("listcompare_first_list_ends_first", "listcompare", entryAnswers({2}) + entryAnswers({1, 2}),
-        "Enter data into first list\n" + entryPrompts(1) + "\nfirst\n  |\n  v\n+---+\n| 2 |-> NULL\n+---+\n\n"
+        "Enter data into first list\n" + entryPrompts(1) + "\n-- first list entered --\nfirst\n  |\n  v\n+---+\n| 2 |-> NULL\n+---+\n\n"
             + "Enter data into second list\n" + entryPrompts(2) + R"(
+-- second list entered --
 second
   |
   v
@@ -156,6 +162,7 @@ second
 +---+  +---+
 
 
+-- lists compared --
 first
   |
   v
@@ -176,6 +183,7 @@ The 2 lists are unequal.
     // Each pair compared, up to the middle.
     drawn("listmirror_each_pair_compared", "listmirror", entryAnswers({1, 2, 3, 2, 1}),
         listHeading + entryPrompts(5) + R"(
+-- list entered --
 head
   |
   v
@@ -184,6 +192,7 @@ head
 +---+  +---+  +---+  +---+  +---+
 
 
+-- left and right compared: 1 and 1 --
 first, left                 right
   |                           |
   v                           v
@@ -193,6 +202,7 @@ first, left                 right
 left and right hold 1 and 1: the same, on to the next pair
 
 
+-- left and right compared: 2 and 2 --
 first  left          right
   |      |             |
   v      v             v
@@ -204,6 +214,7 @@ left and right hold 2 and 2: the same, and no pair is left: a palindrome
 The linked list is a palindrome.
 )"),
     drawn("listmirror_pair_that_differs", "listmirror", entryAnswers({1, 2, 3}), listHeading + entryPrompts(3) + R"(
+-- list entered --
 head
   |
   v
@@ -212,6 +223,7 @@ head
 +---+  +---+  +---+
 
 
+-- left and right compared: 3 and 1 --
 first, left   right
   |             |
   v             v
@@ -228,6 +240,7 @@ The linked list is not a palindrome.
     drawn("listbackward_long_list_and_calls_shortened", "listbackward",
         entryAnswers({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}),
         listHeading + entryPrompts(20) + R"(
+-- list entered --
 head
   |
   v
@@ -242,6 +255,7 @@ Displaying the nodes in the list:
 1	2	3	4	5	6	7	8	9	10	11	12	13	14	15	16	17	18	19	20	
 Displaying the list in reverse:
 
+-- the calls pending at the deepest point of printListBackward --
 The calls pending at the deepest point, the first at the top:
 printListBackward(node -> 1)
   printListBackward(node -> 2)
@@ -260,19 +274,22 @@ printListBackward(node -> 1)
 20	19	18	17	16	15	14	13	12	11	10	9	8	7	6	5	4	3	2	1	)"),
     // The two positions once leading has gone n nodes ahead, and once it is at the last node.
     drawn("listfromend_positions_n_apart_then_at_the_end", "listfromend", entryAnswers({10, 20, 30, 40}) + "1\n",
-        listHeading + entryPrompts(4) + "\nhead\n  |\n  v" + fourNodes
+        listHeading + entryPrompts(4) + "\n-- list entered --\nhead\n  |\n  v" + fourNodes
             + "Enter the value n to find nth position from the last node: " + R"(
+-- leading n = 1 nodes ahead --
 first, trailing
   |     leading
   |       |
   v       v)" + fourNodes + R"(
+-- leading at the last node --
                         leading
 first           trailing  |
   |               |       |
   v               v       v)" + fourNodes + "30 is 1 nodes from the last node.\n"),
     drawn("listfromend_leading_past_the_end", "listfromend", entryAnswers({10, 20}) + "5\n",
-        listHeading + entryPrompts(2) + "\nhead\n  |\n  v" + twoNodes
+        listHeading + entryPrompts(2) + "\n-- list entered --\nhead\n  |\n  v" + twoNodes
             + "Enter the value n to find nth position from the last node: " + R"(
+-- leading n = 5 nodes ahead --
                 leading
 first, trailing   |
   |               |
@@ -280,8 +297,9 @@ first, trailing   |
             + "Entered n = 5 is larger than the number of elements = 2 in list. Please try again.\n"),
     // The label over the first node covers the arrow column of "leading": "leading" stands below it.
     drawn("listfromend_one_node_leading_past_the_end", "listfromend", entryAnswers({5}) + "1\n",
-        listHeading + entryPrompts(1) + "\nhead\n  |\n  v\n+---+\n| 5 |-> NULL\n+---+\n\n"
+        listHeading + entryPrompts(1) + "\n-- list entered --\nhead\n  |\n  v\n+---+\n| 5 |-> NULL\n+---+\n\n"
             + "Enter the value n to find nth position from the last node: " + R"(
+-- leading n = 1 nodes ahead --
 first, trailing
   |    leading
   |      |
@@ -294,6 +312,7 @@ Entered n = 1 is larger than the number of elements = 1 in list. Please try agai
 )"),
     drawn("listring_list_then_ring_with_its_closing_link", "listring", entryAnswers({1, 2, 3}),
         listHeading + entryPrompts(3) + R"(
+-- list entered --
 head
   |
   v
@@ -302,6 +321,7 @@ head
 +---+  +---+  +---+
 
 
+-- last found --
 head          last
   |             |
   v             v
@@ -310,6 +330,7 @@ head          last
 +---+  +---+  +---+
 
 
+-- ring closed --
    head
      |
      v
@@ -323,6 +344,7 @@ Displaying the list elements
 3	2	1	and back to 3	2 ..
 )"),
     drawn("listring_ring_of_one", "listring", entryAnswers({7}), listHeading + entryPrompts(1) + R"(
+-- list entered --
 head
   |
   v
@@ -331,6 +353,7 @@ head
 +---+
 
 
+-- last found --
 head, last
   |
   v
@@ -339,6 +362,7 @@ head, last
 +---+
 
 
+-- ring closed --
    head
      |
      v
@@ -353,6 +377,7 @@ Displaying the list elements
 )"),
     // The chain fills a row to one column short of the screen's width: the last node wraps.
     drawn("chainwalk_chain_from_its_first_node", "chainwalk", "x", R"(
+-- chain built --
 first
   |
   v
@@ -369,6 +394,7 @@ first
     // ends with the menu's keys ----
     drawn("linkqueue_after_each_change", "linkqueue", "1\n10\n1\n20\n2\n2\n2\n5\n",
         linkqueueMenu + linkqueueChoicePrompt + linkqueueDataPrompt + R"(
+-- after enqueue 10 --
 front, rear
   |
   v
@@ -377,6 +403,7 @@ front, rear
 +----+
  new
 )" + queueKeys + "\n" + linkqueueChoicePrompt + linkqueueDataPrompt + R"(
+-- after enqueue 20 --
 front   rear
   |       |
   v       v
@@ -385,6 +412,7 @@ front   rear
 +----+  +----+
          new
 )" + queueKeys + "\n" + linkqueueChoicePrompt + "\n Dequed value : 10" + R"(
+-- after dequeue 10 --
         front, rear
           |
           v
@@ -396,6 +424,7 @@ front   rear
 +----+
 unlinked
 )" + queueKeys + "\n" + linkqueueChoicePrompt + "\n Dequed value : 20" + R"(
+-- after dequeue 20 --
         front, rear
           |
           v
@@ -411,6 +440,7 @@ unlinked
     drawn("staffroll_after_each_insert_and_delete", "staffroll",
         "1\n101\nAnn Lee\nClerk\n1\n102\nBo\nSenior Accountant\n2\n101\n2\n102\n2\n7\n5\n",
         staffrollWelcome + staffrollChoicePrompt + "1" + staffrollInsertPrompts + R"(
+-- after insert 101 --
 head
   |
   v
@@ -421,6 +451,7 @@ head
 +---------+
  new
 )" + registerKeys + "\n" + staffrollChoicePrompt + "1" + staffrollInsertPrompts + R"(
+-- after insert 102 --
 head
   |
   v
@@ -431,6 +462,7 @@ head
 +-------------------+  +---------+
  new
 )" + registerKeys + "\n" + staffrollChoicePrompt + deletePrompt + employeeBlock(101, "Ann Lee", "Clerk") + R"(
+-- record to delete found --
 head, previous         current
   |                      |
   v                      v
@@ -441,6 +473,7 @@ head, previous         current
 +-------------------+  +---------+
 )" + registerKeys + R"(
 
+-- after delete 101 --
 head
   |
   v
@@ -456,9 +489,10 @@ head
                        +---------+
                        unlinked
 )" + registerKeys + "\n" + staffrollChoicePrompt + deletePrompt + employeeBlock(102, "Bo", "Senior Accountant") + R"(
-                       newHead
-                         |
-                         v
+-- after delete 102 --
+head                   newHead
+  |                      |
+  v                      v
                         NULL
 +-------------------+
 | 102               |
@@ -474,6 +508,7 @@ unlinked
     drawn("treering_tree_calls_and_ring_under_the_tree", "treering", entryAnswers({5, 3, 8, 3, 9, 7, 5}),
         "Creating binary tree:\n" + repeated("Enter a number in the tree: Do you want to add more numbers? [1/0]\n", 7)
             + R"(
+-- tree entered --
 root
 |
 v
@@ -487,12 +522,14 @@ v
 
 Displaying binary tree:
 9   8   7   5   5   3   3   
+-- the calls pending at the deepest point of linkSubtree --
 The calls pending at the deepest point, the first at the top:
 linkSubtree(node -> 5)
   linkSubtree(node -> 8)  left of 5
     linkSubtree(node -> 9)  left of 8
 
 
+-- ring made of the tree's nodes --
 root
 |
 v
@@ -523,6 +560,7 @@ Displaying circular linked list:
     drawn("keycount_pending_calls_then_matches_marked", "keycount", "10\n4\n",
         "Enter the size of the list: Printing the list:\n1    7    4    0    9    4    8    8    2    4    \n"
         "Enter the key to find it's occurence: " + std::string(R"(
+-- the calls pending at the deepest point of countOccurrences --
 The calls pending at the deepest point, the first at the top:
 countOccurrences(index = 0)  values[0] = 1
   countOccurrences(index = 1)  values[1] = 7
@@ -537,6 +575,7 @@ countOccurrences(index = 0)  values[0] = 1
                     countOccurrences(index = 10)
 
 
+-- key counted --
 index    0   1   2   3   4   5   6   7   8   9
        +---+---+---+---+---+---+---+---+---+---+
 values | 1 | 7 | 4 | 0 | 9 | 4 | 8 | 8 | 2 | 4 |
@@ -549,6 +588,7 @@ values | 1 | 7 | 4 | 0 | 9 | 4 | 8 | 8 | 2 | 4 |
     // ---- linereverse's calls, one per character (é and 日 whole, 日 two columns wide) ----
     drawn("linereverse_pending_calls_by_character", "linereverse", "H\xC3\xA9 \xE6\x97\xA5!\n",
         "Enter a line of text:\n\nThe line printed backwards is:\n" + std::string(R"(
+-- the calls pending at the deepest point of printLineBackwards --
 The calls pending at the deepest point, the first at the top:
 printLineBackwards(text = 'H')
   printLineBackwards(text = 'é')
@@ -561,12 +601,14 @@ printLineBackwards(text = 'H')
     // ---- Records and the name buffers they refer to: two persons, then input ends ----
     drawn("personecho_one_record_refilled", "personecho", "Ann 34 Bob 27\n",
         personPrompts + R"(
+-- person 1 entered --
         age    name
        +-----+------+      +-------+
 person |  34 |   *--+----->| "Ann" | name
        +-----+------+      +-------+
 
 )" + "\n" + personLines(1, "Ann", 34) + personPrompts + R"(
+-- person 2 entered --
         age    name
        +-----+------+      +-------+
 person |  27 |   *--+----->| "Bob" | name
@@ -574,20 +616,20 @@ person |  27 |   *--+----->| "Bob" | name
 
 )" + "\n" + personLines(2, "Bob", 27) + "Please enter name of person : ", 1, noName),
     drawn("personlog_records_share_one_buffer", "personlog", "Ann 34 Bob 27\n",
-        personPrompts + personTable(R"(           +-----+------+      +-------+
+        personPrompts + personTable(1, R"(           +-----+------+      +-------+
 persons[0] |  34 |   *--+----->| "Ann" | name
            +-----+------+      +-------+
-)") + "\n" + personLines(1, "Ann", 34) + personPrompts + personTable(R"(           +-----+------+
+)") + "\n" + personLines(1, "Ann", 34) + personPrompts + personTable(2, R"(           +-----+------+
 persons[0] |  34 |   *--+--+
            +-----+------+  |   +-------+
 persons[1] |  27 |   *--+--+-->| "Bob" | name
            +-----+------+      +-------+
 )") + "\n" + personLines(2, "Bob", 27) + "Please enter name of person : ", 1, noName),
     drawn("persontable_buffers_of_their_own", "persontable", "Ann 34 Bob 27\n",
-        personPrompts + personTable(R"(           +-----+------+      +-------+
+        personPrompts + personTable(1, R"(           +-----+------+      +-------+
 persons[0] |  34 |   *--+----->| "Ann" | names[0]
            +-----+------+      +-------+
-)") + personPrompts + personTable(R"(           +-----+------+      +-------+
+)") + personPrompts + personTable(2, R"(           +-----+------+      +-------+
 persons[0] |  34 |   *--+----->| "Ann" | names[0]
            +-----+------+      +-------+
 persons[1] |  27 |   *--+----->| "Bob" | names[1]
@@ -619,6 +661,7 @@ const std::vector<Transcript> stepCases = {
     // is closed, and the ring.
     stepwise("listring_each_entry_last_found_then_ring", "listring", entryAnswers({1, 2, 3}),
         listHeading + R"(Enter number: 
+-- after entering 1 --
 head
   |
   v
@@ -628,6 +671,7 @@ head
  new
 
 Do you wish to continue [1/0]: Enter number: 
+-- after entering 2 --
 head
   |
   v
@@ -637,6 +681,7 @@ head
  new
 
 Do you wish to continue [1/0]: Enter number: 
+-- after entering 3 --
 head
   |
   v
@@ -647,6 +692,7 @@ head
 
 Do you wish to continue [1/0]: 
 
+-- list entered --
 head
   |
   v
@@ -655,6 +701,7 @@ head
 +---+  +---+  +---+
 
 
+-- last found --
 head          last
   |             |
   v             v
@@ -663,6 +710,7 @@ head          last
 +---+  +---+  +---+
 
 
+-- ring closed --
    head
      |
      v
@@ -678,6 +726,7 @@ Displaying the list elements
     // Each entry appended through the tail link, the link re-pointed to it drawn "=>".
     stepwise("listbackward_each_entry_at_the_tail", "listbackward", entryAnswers({4, 7}),
         listHeading + R"(Enter number: 
+-- after entering 4 --
 head, tail
   |
   v
@@ -687,6 +736,7 @@ head, tail
  new
 
 Do you wish to continue [1/0]: Enter number: 
+-- after entering 7 --
 head   tail
   |      |
   v      v
@@ -697,6 +747,7 @@ head   tail
 
 Do you wish to continue [1/0]: 
 
+-- list entered --
 head
   |
   v
@@ -711,12 +762,14 @@ Displaying the list in reverse:
     // Each insertion into the tree, the node inserted marked.
     stepwise("treering_each_insertion", "treering", entryAnswers({5, 3, 8}),
         "Creating binary tree:\n" + treePrompt + R"(
+-- after inserting 5 --
 root
 |
 v
 5  <- new
 
 )" + morePrompt + treePrompt + R"(
+-- after inserting 3 --
 root
 |
 v
@@ -724,6 +777,7 @@ v
 `-- right: 3  <- new
 
 )" + morePrompt + treePrompt + R"(
+-- after inserting 8 --
 root
 |
 v
@@ -732,6 +786,7 @@ v
 `-- right: 3
 
 )" + morePrompt + R"(
+-- tree entered --
 root
 |
 v
@@ -741,11 +796,13 @@ v
 
 Displaying binary tree:
 8   5   3   
+-- the calls pending at the deepest point of linkSubtree --
 The calls pending at the deepest point, the first at the top:
 linkSubtree(node -> 5)
   linkSubtree(node -> 8)  left of 5
 
 
+-- ring made of the tree's nodes --
 root
 |
 v
