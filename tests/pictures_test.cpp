@@ -151,7 +151,8 @@ The 2 lists are unequal.
 )"),
     // The comparison stops where the shorter list ends, or, for equal lists, at both NULLs.
     drawn("listcompare_first_list_ends_first", "listcompare", entryAnswers({2}) + entryAnswers({1, 2}),
-        "Enter data into first list\n" + entryPrompts(1) + "\n-- first list entered --\nfirst\n  |\n  v\n+---+\n| 2 |-> NULL\n+---+\n\n"
+        "Enter data into first list\n" + entryPrompts(1)
+            + "\n-- first list entered --\nfirst\n  |\n  v\n+---+\n| 2 |-> NULL\n+---+\n\n"
             + "Enter data into second list\n" + entryPrompts(2) + R"(
 -- second list entered --
 second

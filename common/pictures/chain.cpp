@@ -406,7 +406,8 @@ DotRows dotRowsOf(const Chain& chain)
     for (std::size_t i = 0; i < chain.items.size(); ++i)
         if (chain.items[i].kind != Item::Kind::unlinked)
             rows.inRow.push_back(i);
-    std::size_t count = std::max<std::size_t>(1, (rows.inRow.size() + picture::dotRowLength - 1) / picture::dotRowLength);
+    const std::size_t most = picture::dotRowLength;
+    std::size_t count = std::max<std::size_t>(1, (rows.inRow.size() + most - 1) / most);
     rows.perRow = std::max<std::size_t>(1, (rows.inRow.size() + count - 1) / count);
     return rows;
 }
@@ -482,7 +483,8 @@ std::string dotRows(const Chain& chain)
             dot += " " + itemName(inRow[i]) + ";";
         dot += " }\n";
         if (start > 0)
-            dot += "  " + itemName(inRow[start - perRow]) + " -> " + itemName(inRow[start]) + " [style=invis, weight=10];\n";
+            dot += "  " + itemName(inRow[start - perRow]) + " -> " + itemName(inRow[start])
+                + " [style=invis, weight=10];\n";
     }
     return dot;
 }

@@ -8,8 +8,9 @@
 // moment a picture shows, and the call says which moment: either its name does
 // (drawPairCompared, drawPendingCalls), or its first argument, `moment`, does ("list entered",
 // "after enqueue"), which captions the picture, in text as in DOT. Where pictures of one moment
-// differ by a number the program holds, the moment carries it: {"person {} entered", number}. Calls named ...Step are drawn only with
-// --draw=steps; the others at the key moments --draw shows too. What changed is said with
+// differ by a number the program holds, the moment carries it: {"person {} entered", number}.
+// Calls named ...Step are drawn only with --draw=steps; the others at the key moments --draw
+// shows too. What changed is said with
 // justAdded(node), justUnlinked(node) or noChange, and other pointers as {"name", node} labels
 // (picture.h).
 //

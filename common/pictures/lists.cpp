@@ -295,5 +295,6 @@ void drawComparedLists(ComparedList first, ComparedList second)
     picture::addLabel(comparison.second, 0, second.name);
     comparison.first.notes.push_back(comparisonVerdict(first, second, stop));
     comparison.first.caption = "lists compared";
-    show(comparison.first.caption, [&] { return comparisonText(comparison); }, [&] { return comparisonDot(comparison); });
+    show(comparison.first.caption, [&] { return comparisonText(comparison); },
+        [&] { return comparisonDot(comparison); });
 }
