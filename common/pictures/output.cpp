@@ -23,13 +23,12 @@ std::FILE* dotFile = nullptr;
 int graphsWritten = 0;
 bool pausing = true;  // until there is no terminal to pause at, or q was answered
 
-// --html: the recorder of the run and the page's path (nullptr: none), whether the dialogue is
-// being recorded (not while a picture is printed), and the moment of the picture being drawn,
-// which is its caption on the page.
+// --html: the recorder of the run and the page's path (nullptr: none), and whether the dialogue
+// is being recorded (not while a picture is printed). A picture's caption on the page is the one
+// its caption line shows.
 HtmlRecorder* htmlRecorder = nullptr;
 const char* htmlPath = nullptr;
 bool recordingDialogue = false;
-const char* currentMoment = "";
 
 void recordOutput(const char* bytes, std::size_t count)
 {
@@ -193,7 +192,6 @@ bool pictureKept(const char* moment, bool decisive)
         count = &momentCounts.back();
     }
     ++count->pictures;
-    currentMoment = count->moment;
     if (decisive || keptInALongRun(count->pictures))
         return true;
     ++leftOutSinceDrawn;
