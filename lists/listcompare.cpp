@@ -22,10 +22,10 @@ int main()
     ListNode* first = nullptr;
     ListNode* second = nullptr;
     std::printf("Enter data into first list\n");
-    buildListAtHead(first);
+    buildListAtHead(first, "first");
     drawList("first list entered", "first", first);
     std::printf("Enter data into second list\n");
-    buildListAtHead(second);
+    buildListAtHead(second, "second");
     drawList("second list entered", "second", second);
     if (compareLists(first, second) == 1)
         std::printf("The 2 list are equal.\n");

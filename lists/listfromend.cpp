@@ -16,7 +16,7 @@ static void printNthFromEnd(const ListNode* first, int n)
         leading = leading->next;
         ++steps;
     }
-    drawList("leading n nodes ahead", "first", first, {{"trailing", trailing}, {"leading", leading}});
+    drawList({"leading n = {} nodes ahead", n}, "first", first, {{"trailing", trailing}, {"leading", leading}});
     // Past the end: the list has n nodes or fewer, and steps is their number.
     if (leading == nullptr) {
         std::printf("Entered n = %d is larger than the number of elements = %d in list. Please try again.\n", n, steps);

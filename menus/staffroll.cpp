@@ -83,7 +83,7 @@ static EmployeeRecord* deleteRecord(EmployeeRecord* head, int number)
         std::printf("\n Node deleted:");
         printRecord(head);
         EmployeeRecord* newHead = head->next;
-        drawRegister("after delete", "newHead", newHead, justUnlinked(head), menuKeys);
+        drawRegister("after delete", "newHead", newHead, justUnlinked(head), menuKeys, {{"head", head}});
         std::free(head);
         return newHead;
     }

@@ -22,7 +22,7 @@ int main()
         age = readInt();
         person.age = age;
         person.name = name;
-        drawPersons("person entered", "person", person, "name", name);
+        drawPersons({"person {} entered", number}, "person", person, "name", name);
         std::printf("\n");
         std::printf("The name of person %d is %s\n", number, person.name);
         std::printf("The age of person %d is %d\n", number, person.age);

@@ -23,7 +23,7 @@ int main()
         age = readInt();
         person.age = age;
         person.name = name;
-        drawPersons("person entered", "persons", persons, "name", name);
+        drawPersons({"person {} entered", number}, "persons", persons, "name", name);
         std::printf("\n");
         std::printf("The name of person %d is %s\n", number, person.name);
         std::printf("The age of person %d is %d\n", number, person.age);

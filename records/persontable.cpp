@@ -23,7 +23,7 @@ int main()
         std::printf("Please enter age of person : ");
         age = readInt();
         persons[number - 1] = Person{age, name};
-        drawPersons("person entered", "persons", persons, "names", names);
+        drawPersons({"person {} entered", number}, "persons", persons, "names", names);
     }
     std::printf("\n");
     for (int number = 1; number <= 5; ++number) {

@@ -66,6 +66,7 @@ const std::string listringEntry = "Enter data into the list\nEnter number: Do yo
 const std::string listringTurn = "Circular list generated\nDisplaying the list elements\n1\tand back to 1\t1 ..\n";
 const std::string listringDialogue = listringEntry + listringTurn;
 const std::string listringDrawn = listringEntry + R"(
+-- list entered --
 head
   |
   v
@@ -74,6 +75,7 @@ head
 +---+
 
 
+-- last found --
 head, last
   |
   v
@@ -82,6 +84,7 @@ head, last
 +---+
 
 
+-- ring closed --
    head
      |
      v

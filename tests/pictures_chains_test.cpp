@@ -78,6 +78,7 @@ std::vector<ChainCase> chainCases()
         {"wrapped_queue_with_a_dequeue", "linkqueue", {"--draw"}, enqueues(9, 11111) + "2\n5\n",
             {R"(
  Dequed value : 11111
+-- after dequeue 11111 --
 front
   |
   v
@@ -99,7 +100,7 @@ unlinked
             {"unlinked:next:c -> item0:value:s"}},
         // Seven records wrap; the one deleted from the middle stands apart, leading to record 3,
         // and the link from 5 re-pointed past it is marked.
-        {"wrapped_register_with_a_delete", "staffroll", {"--draw"}, registerInput(),
+        {"wrapped_register_delete", "staffroll", {"--draw"}, registerInput(),
             {R"(
 head
   |
@@ -126,12 +127,12 @@ unlinked
             {"unlinked:next:c -> item3:value:s", "item2:next:c -> item3:value:w [tailclip=false, " + changedLink + "]"}},
         // The last record deleted: its next is left NULL, and in DOT it leads to the NULL, not to
         // an empty cell.
-        {"last_record_deleted_leads_to_null", "staffroll", {"--draw"},
+        {"register_last_deleted_to_null", "staffroll", {"--draw"},
             "1\n1\nAnn\nClerk\n1\n2\nBo\nClerk\n2\n1\n5\n",
             {"| 2     |=> NULL\n", "| 1     |-> NULL  (its next, as the code left it)\n"},
             {"unlinked:next:c -> item1:s"}},
         // Each row the compared lists wrap to says which list each half is.
-        {"listcompare_rows_name_their_lists", "listcompare", {"--draw"}, listcompareInput(),
+        {"listcompare_rows_name_lists", "listcompare", {"--draw"}, listcompareInput(),
             {R"(
 second
 
@@ -162,7 +163,7 @@ node 1 differs, 900000 != 900001: unequal
             {"item2:next:c -> item0:s [tailclip=false, " + changedLink + "]"}},
         // A thinned run of --draw=steps: after picture 100 only every 10th; the 110th says nine
         // steps were not drawn and marks all ten nodes added since picture 100 that it shows.
-        {"thinned_run_counts_steps_not_drawn", "listbackward", {"--draw=steps"}, numberedEntries(110, 1),
+        {"thinned_steps_say_how_many", "listbackward", {"--draw=steps"}, numberedEntries(110, 1),
             {R"(
   +-----+  +-----+  +-----+  +-----+
 =>| 107 |=>| 108 |=>| 109 |=>| 110 |-> NULL
@@ -194,6 +195,7 @@ std::string temporaryPath(const std::string& name)
 
 class Chains : public testing::TestWithParam<ChainCase> {};
 
+// The run's standard output shows what the case says.
 TEST_P(Chains, Text)
 {
     const ChainCase& row = GetParam();
@@ -208,7 +210,6 @@ TEST_P(Chains, Text)
 
 // The same run with --dot as well: standard output as with the text alone, the graph holding what
 // the case says, and Graphviz rendering every graph without a complaint.
-// The DOT graph shows it, and Graphviz renders it without a complaint.
 TEST_P(Chains, Dot)
 {
     const ChainCase& row = GetParam();
@@ -234,6 +235,6 @@ TEST_P(Chains, Dot)
     std::remove(dotPath.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawn, Chains, testing::ValuesIn(chainCases()), NamedByRow{});
+INSTANTIATE_TEST_SUITE_P(Pictures, Chains, testing::ValuesIn(chainCases()), NamedByRow{});
 
 }  // namespace

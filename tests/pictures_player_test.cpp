@@ -76,7 +76,6 @@ TEST(StepTypedAhead, ThePauseNeverEatsAnAnswer)
     EXPECT_EQ(occurrences(session.transcript(), "Enter number: "), 2u);
 }
 
-// Steps through the pictures shown, and leaves the answers to the program.
 TEST_P(Pause, Steps)
 {
     const PauseCase& row = GetParam();
@@ -104,7 +103,7 @@ const PauseCase pauseCases[] = {
         {"1\n7\n0\n", "\x1b[D", "\x1b[C", "#1\n", "\n", "\n", "\x1b"},
         {"1/1", "2/2", "1/2", "2/2", "1/2", "3/3", "4/4"}, "4\t7\t\r\n"},
     // < and > step too; a number past the last picture is no picture: the pause stays.
-    {"angle_brackets_and_number_past_end",
+    {"angle_brackets_past_end",
         {"1\n7\n0\n", "<", ">", "#9\n", "\n", "\n", "\x1b"},
         {"1/1", "2/2", "1/2", "2/2", "2/2", "3/3", "4/4"}, "4\t7\t\r\n"},
 };
@@ -244,8 +243,10 @@ TEST(HtmlPage, OfARealRun)
         std::string page = fileText(path);
         EXPECT_TRUE(page.starts_with("<!DOCTYPE html>")) << page.substr(0, 100);
         EXPECT_NE(page.find("<title>linkqueue"), std::string::npos);
-        EXPECT_EQ(occurrences(page, "<h2>after enqueue</h2>"), 3u);
-        EXPECT_EQ(occurrences(page, "<h2>after dequeue</h2>"), 1u);
+        // Each picture's caption is its caption line's, the value it shows and all.
+        EXPECT_EQ(occurrences(page, "<h2>after enqueue "), 3u);
+        EXPECT_EQ(occurrences(page, "<h2>after enqueue 20</h2>"), 1u);
+        EXPECT_EQ(occurrences(page, "<h2>after dequeue 10</h2>"), 1u);
         EXPECT_NE(page.find("| 10 |=&gt;| 20 |-&gt; NULL"), std::string::npos);
         EXPECT_NE(page.find(" Enter choice : <b>1</b>Enter data : <b> 10</b>"), std::string::npos) << page;
         EXPECT_NE(page.find(" Dequed value : 10"), std::string::npos);

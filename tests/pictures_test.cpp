@@ -33,6 +33,7 @@ const std::string listHeading = "Enter data into the list\n";
 
 // The countdown list of listcount, listshow and listrecurse.
 const std::string countdownPicture = R"(
+-- list built --
 head
   |
   v
@@ -76,9 +77,9 @@ std::size_t occurrences(const std::string& text, const std::string& part)
 
 // The picture of the five records of personlog and persontable: the rows of those filled, then
 // the empty ones.
-std::string personTable(const std::string& filled)
+std::string personTable(int person, const std::string& filled)
 {
-    std::string table = "\n            age    name\n" + filled;
+    std::string table = "\n-- person " + std::to_string(person) + " entered --\n            age    name\n" + filled;
     for (std::size_t slot = occurrences(filled, "persons["); slot < 5; ++slot)
         table += "persons[" + std::to_string(slot) + "] |   0 | NULL |\n           +-----+------+\n";
     return table + "\n";
@@ -87,7 +88,8 @@ std::string personTable(const std::string& filled)
 // The calls of a recursion over a list, one per node and the last with NULL.
 std::string pendingListCalls(const std::string& function, const std::vector<int>& values)
 {
-    std::string text = "\nThe calls pending at the deepest point, the first at the top:\n";
+    std::string text = "\n-- the calls pending at the deepest point of " + function
+        + " --\nThe calls pending at the deepest point, the first at the top:\n";
     std::string indent;
     for (int value : values) {
         text += indent + function + "(node -> " + std::to_string(value) + ")\n";
@@ -112,6 +114,7 @@ const std::vector<Transcript> drawnCases = {
     drawn("listcompare_both_lists_then_compared_node_by_node", "listcompare",
         entryAnswers({1, 2}) + entryAnswers({1, 3}),
         "Enter data into first list\n" + entryPrompts(2) + R"(
+-- first list entered --
 first
   |
   v
@@ -121,6 +124,7 @@ first
 
 Enter data into second list
 )" + entryPrompts(2) + R"(
+-- second list entered --
 second
   |
   v
@@ -129,6 +133,7 @@ second
 +---+  +---+
 
 
+-- lists compared --
 first
   |
   v
@@ -148,8 +153,10 @@ The 2 lists are unequal.
 )"),
     // The comparison stops where the shorter list ends, or, for equal lists, at both NULLs.
     drawn("listcompare_first_list_ends_first", "listcompare", entryAnswers({2}) + entryAnswers({1, 2}),
-        "Enter data into first list\n" + entryPrompts(1) + "\nfirst\n  |\n  v\n+---+\n| 2 |-> NULL\n+---+\n\n"
+        "Enter data into first list\n" + entryPrompts(1)
+            + "\n-- first list entered --\nfirst\n  |\n  v\n+---+\n| 2 |-> NULL\n+---+\n\n"
             + "Enter data into second list\n" + entryPrompts(2) + R"(
+-- second list entered --
 second
   |
   v
@@ -158,6 +165,7 @@ second
 +---+  +---+
 
 
+-- lists compared --
 first
   |
   v
@@ -178,6 +186,7 @@ The 2 lists are unequal.
     // Each pair compared, up to the middle.
     drawn("listmirror_each_pair_compared", "listmirror", entryAnswers({1, 2, 3, 2, 1}),
         listHeading + entryPrompts(5) + R"(
+-- list entered --
 head
   |
   v
@@ -186,6 +195,7 @@ head
 +---+  +---+  +---+  +---+  +---+
 
 
+-- left and right compared: 1 and 1 --
 first, left                 right
   |                           |
   v                           v
@@ -195,6 +205,7 @@ first, left                 right
 left and right hold 1 and 1: the same, on to the next pair
 
 
+-- left and right compared: 2 and 2 --
 first  left          right
   |      |             |
   v      v             v
@@ -206,6 +217,7 @@ left and right hold 2 and 2: the same, and no pair is left: a palindrome
 The linked list is a palindrome.
 )"),
     drawn("listmirror_pair_that_differs", "listmirror", entryAnswers({1, 2, 3}), listHeading + entryPrompts(3) + R"(
+-- list entered --
 head
   |
   v
@@ -214,6 +226,7 @@ head
 +---+  +---+  +---+
 
 
+-- left and right compared: 3 and 1 --
 first, left   right
   |             |
   v             v
@@ -230,6 +243,7 @@ The linked list is not a palindrome.
     drawn("listbackward_long_list_and_calls_shortened", "listbackward",
         entryAnswers({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}),
         listHeading + entryPrompts(20) + R"(
+-- list entered --
 head
   |
   v
@@ -244,6 +258,7 @@ Displaying the nodes in the list:
 1	2	3	4	5	6	7	8	9	10	11	12	13	14	15	16	17	18	19	20	
 Displaying the list in reverse:
 
+-- the calls pending at the deepest point of printListBackward --
 The calls pending at the deepest point, the first at the top:
 printListBackward(node -> 1)
   printListBackward(node -> 2)
@@ -262,19 +277,22 @@ printListBackward(node -> 1)
 20	19	18	17	16	15	14	13	12	11	10	9	8	7	6	5	4	3	2	1	)"),
     // The two positions once leading has gone n nodes ahead, and once it is at the last node.
     drawn("listfromend_positions_n_apart_then_at_the_end", "listfromend", entryAnswers({10, 20, 30, 40}) + "1\n",
-        listHeading + entryPrompts(4) + "\nhead\n  |\n  v" + fourNodes
+        listHeading + entryPrompts(4) + "\n-- list entered --\nhead\n  |\n  v" + fourNodes
             + "Enter the value n to find nth position from the last node: " + R"(
+-- leading n = 1 nodes ahead --
 first, trailing
   |     leading
   |       |
   v       v)" + fourNodes + R"(
+-- leading at the last node --
                         leading
 first           trailing  |
   |               |       |
   v               v       v)" + fourNodes + "30 is 1 nodes from the last node.\n"),
     drawn("listfromend_leading_past_the_end", "listfromend", entryAnswers({10, 20}) + "5\n",
-        listHeading + entryPrompts(2) + "\nhead\n  |\n  v" + twoNodes
+        listHeading + entryPrompts(2) + "\n-- list entered --\nhead\n  |\n  v" + twoNodes
             + "Enter the value n to find nth position from the last node: " + R"(
+-- leading n = 5 nodes ahead --
                 leading
 first, trailing   |
   |               |
@@ -282,8 +300,9 @@ first, trailing   |
             + "Entered n = 5 is larger than the number of elements = 2 in list. Please try again.\n"),
     // The label over the first node covers the arrow column of "leading": "leading" stands below it.
     drawn("listfromend_one_node_leading_past_the_end", "listfromend", entryAnswers({5}) + "1\n",
-        listHeading + entryPrompts(1) + "\nhead\n  |\n  v\n+---+\n| 5 |-> NULL\n+---+\n\n"
+        listHeading + entryPrompts(1) + "\n-- list entered --\nhead\n  |\n  v\n+---+\n| 5 |-> NULL\n+---+\n\n"
             + "Enter the value n to find nth position from the last node: " + R"(
+-- leading n = 1 nodes ahead --
 first, trailing
   |    leading
   |      |
@@ -296,6 +315,7 @@ Entered n = 1 is larger than the number of elements = 1 in list. Please try agai
 )"),
     drawn("listring_list_then_ring_with_its_closing_link", "listring", entryAnswers({1, 2, 3}),
         listHeading + entryPrompts(3) + R"(
+-- list entered --
 head
   |
   v
@@ -304,6 +324,7 @@ head
 +---+  +---+  +---+
 
 
+-- last found --
 head          last
   |             |
   v             v
@@ -312,6 +333,7 @@ head          last
 +---+  +---+  +---+
 
 
+-- ring closed --
    head
      |
      v
@@ -325,6 +347,7 @@ Displaying the list elements
 3	2	1	and back to 3	2 ..
 )"),
     drawn("listring_ring_of_one", "listring", entryAnswers({7}), listHeading + entryPrompts(1) + R"(
+-- list entered --
 head
   |
   v
@@ -333,6 +356,7 @@ head
 +---+
 
 
+-- last found --
 head, last
   |
   v
@@ -341,6 +365,7 @@ head, last
 +---+
 
 
+-- ring closed --
    head
      |
      v
@@ -355,6 +380,7 @@ Displaying the list elements
 )"),
     // The chain fills a row to one column short of the screen's width: the last node wraps.
     drawn("chainwalk_chain_from_its_first_node", "chainwalk", "x", R"(
+-- chain built --
 first
   |
   v
@@ -371,6 +397,7 @@ first
     // ends with the menu's keys ----
     drawn("linkqueue_after_each_change", "linkqueue", "1\n10\n1\n20\n2\n2\n2\n5\n",
         linkqueueMenu + linkqueueChoicePrompt + linkqueueDataPrompt + R"(
+-- after enqueue 10 --
 front, rear
   |
   v
@@ -379,6 +406,7 @@ front, rear
 +----+
  new
 )" + queueKeys + "\n" + linkqueueChoicePrompt + linkqueueDataPrompt + R"(
+-- after enqueue 20 --
 front   rear
   |       |
   v       v
@@ -387,6 +415,7 @@ front   rear
 +----+  +----+
          new
 )" + queueKeys + "\n" + linkqueueChoicePrompt + "\n Dequed value : 10" + R"(
+-- after dequeue 10 --
 front, rear
   |
   v
@@ -399,6 +428,7 @@ front, rear
 +----+
 unlinked
 )" + queueKeys + "\n" + linkqueueChoicePrompt + "\n Dequed value : 20" + R"(
+-- after dequeue 20 --
 front, rear
   |
   v
@@ -415,6 +445,7 @@ unlinked
     drawn("staffroll_after_each_insert_and_delete", "staffroll",
         "1\n101\nAnn Lee\nClerk\n1\n102\nBo\nSenior Accountant\n2\n101\n2\n102\n2\n7\n5\n",
         staffrollWelcome + staffrollChoicePrompt + "1" + staffrollInsertPrompts + R"(
+-- after insert 101 --
 head
   |
   v
@@ -425,6 +456,7 @@ head
 +---------+
  new
 )" + registerKeys + "\n" + staffrollChoicePrompt + "1" + staffrollInsertPrompts + R"(
+-- after insert 102 --
 head
   |
   v
@@ -435,6 +467,7 @@ head
 +-------------------+  +---------+
  new
 )" + registerKeys + "\n" + staffrollChoicePrompt + deletePrompt + employeeBlock(101, "Ann Lee", "Clerk") + R"(
+-- record to delete found --
 head, previous         current
   |                      |
   v                      v
@@ -445,6 +478,7 @@ head, previous         current
 +-------------------+  +---------+
 )" + registerKeys + R"(
 
+-- after delete 101 --
 head
   |
   v
@@ -461,11 +495,15 @@ head
 +---------+
 unlinked
 )" + registerKeys + "\n" + staffrollChoicePrompt + deletePrompt + employeeBlock(102, "Bo", "Senior Accountant") + R"(
+-- after delete 102 --
 newHead
   |
   v
  NULL
 
+head
+  |
+  v
 +-------------------+
 | 102               |-> NULL  (its next, as the code left it)
 | Bo                |
@@ -480,6 +518,7 @@ unlinked
     drawn("treering_tree_calls_and_ring_under_the_tree", "treering", entryAnswers({5, 3, 8, 3, 9, 7, 5}),
         "Creating binary tree:\n" + repeated("Enter a number in the tree: Do you want to add more numbers? [1/0]\n", 7)
             + R"(
+-- tree entered --
 root
 |
 v
@@ -493,12 +532,14 @@ v
 
 Displaying binary tree:
 9   8   7   5   5   3   3   
+-- the calls pending at the deepest point of linkSubtree --
 The calls pending at the deepest point, the first at the top:
 linkSubtree(node -> 5)
   linkSubtree(node -> 8)  left of 5
     linkSubtree(node -> 9)  left of 8
 
 
+-- ring made of the tree's nodes --
 root
 |
 v
@@ -529,6 +570,7 @@ Displaying circular linked list:
     drawn("keycount_pending_calls_then_matches_marked", "keycount", "10\n4\n",
         "Enter the size of the list: Printing the list:\n1    7    4    0    9    4    8    8    2    4    \n"
         "Enter the key to find it's occurence: " + std::string(R"(
+-- the calls pending at the deepest point of countOccurrences --
 The calls pending at the deepest point, the first at the top:
 countOccurrences(index = 0)  values[0] = 1
   countOccurrences(index = 1)  values[1] = 7
@@ -543,6 +585,7 @@ countOccurrences(index = 0)  values[0] = 1
                     countOccurrences(index = 10)
 
 
+-- key counted --
 index    0   1   2   3   4   5   6   7   8   9
        +---+---+---+---+---+---+---+---+---+---+
 values | 1 | 7 | 4 | 0 | 9 | 4 | 8 | 8 | 2 | 4 |
@@ -555,6 +598,7 @@ values | 1 | 7 | 4 | 0 | 9 | 4 | 8 | 8 | 2 | 4 |
     // ---- linereverse's calls, one per character (é and 日 whole, 日 two columns wide) ----
     drawn("linereverse_pending_calls_by_character", "linereverse", "H\xC3\xA9 \xE6\x97\xA5!\n",
         "Enter a line of text:\n\nThe line printed backwards is:\n" + std::string(R"(
+-- the calls pending at the deepest point of printLineBackwards --
 The calls pending at the deepest point, the first at the top:
 printLineBackwards(text = 'H')
   printLineBackwards(text = 'é')
@@ -567,12 +611,14 @@ printLineBackwards(text = 'H')
     // ---- Records and the name buffers they refer to: two persons, then input ends ----
     drawn("personecho_one_record_refilled", "personecho", "Ann 34 Bob 27\n",
         personPrompts + R"(
+-- person 1 entered --
         age    name
        +-----+------+      +-------+
 person |  34 |   *--+----->| "Ann" | name
        +-----+------+      +-------+
 
 )" + "\n" + personLines(1, "Ann", 34) + personPrompts + R"(
+-- person 2 entered --
         age    name
        +-----+------+      +-------+
 person |  27 |   *--+----->| "Bob" | name
@@ -580,20 +626,20 @@ person |  27 |   *--+----->| "Bob" | name
 
 )" + "\n" + personLines(2, "Bob", 27) + "Please enter name of person : ", 1, noName),
     drawn("personlog_records_share_one_buffer", "personlog", "Ann 34 Bob 27\n",
-        personPrompts + personTable(R"(           +-----+------+      +-------+
+        personPrompts + personTable(1, R"(           +-----+------+      +-------+
 persons[0] |  34 |   *--+----->| "Ann" | name
            +-----+------+      +-------+
-)") + "\n" + personLines(1, "Ann", 34) + personPrompts + personTable(R"(           +-----+------+
+)") + "\n" + personLines(1, "Ann", 34) + personPrompts + personTable(2, R"(           +-----+------+
 persons[0] |  34 |   *--+--+
            +-----+------+  |   +-------+
 persons[1] |  27 |   *--+--+-->| "Bob" | name
            +-----+------+      +-------+
 )") + "\n" + personLines(2, "Bob", 27) + "Please enter name of person : ", 1, noName),
     drawn("persontable_buffers_of_their_own", "persontable", "Ann 34 Bob 27\n",
-        personPrompts + personTable(R"(           +-----+------+      +-------+
+        personPrompts + personTable(1, R"(           +-----+------+      +-------+
 persons[0] |  34 |   *--+----->| "Ann" | names[0]
            +-----+------+      +-------+
-)") + personPrompts + personTable(R"(           +-----+------+      +-------+
+)") + personPrompts + personTable(2, R"(           +-----+------+      +-------+
 persons[0] |  34 |   *--+----->| "Ann" | names[0]
            +-----+------+      +-------+
 persons[1] |  27 |   *--+----->| "Bob" | names[1]
@@ -625,6 +671,7 @@ const std::vector<Transcript> stepCases = {
     // is closed, and the ring.
     stepwise("listring_each_entry_last_found_then_ring", "listring", entryAnswers({1, 2, 3}),
         listHeading + R"(Enter number: 
+-- after entering 1 --
 head
   |
   v
@@ -634,6 +681,7 @@ head
  new
 
 Do you wish to continue [1/0]: Enter number: 
+-- after entering 2 --
 head
   |
   v
@@ -643,6 +691,7 @@ head
  new
 
 Do you wish to continue [1/0]: Enter number: 
+-- after entering 3 --
 head
   |
   v
@@ -653,6 +702,7 @@ head
 
 Do you wish to continue [1/0]: 
 
+-- list entered --
 head
   |
   v
@@ -661,6 +711,7 @@ head
 +---+  +---+  +---+
 
 
+-- last found --
 head          last
   |             |
   v             v
@@ -669,6 +720,7 @@ head          last
 +---+  +---+  +---+
 
 
+-- ring closed --
    head
      |
      v
@@ -685,6 +737,7 @@ Displaying the list elements
     // of the recursion as it returns, with what it printed and the calls still pending.
     stepwise("listbackward_each_entry_at_the_tail", "listbackward", entryAnswers({4, 7}),
         listHeading + R"(Enter number: 
+-- after entering 4 --
 head, tail
   |
   v
@@ -694,6 +747,7 @@ head, tail
  new
 
 Do you wish to continue [1/0]: Enter number: 
+-- after entering 7 --
 head   tail
   |      |
   v      v
@@ -704,6 +758,7 @@ head   tail
 
 Do you wish to continue [1/0]: 
 
+-- list entered --
 head
   |
   v
@@ -715,21 +770,18 @@ Displaying the nodes in the list:
 4	7	
 Displaying the list in reverse:
 )" + pendingListCalls("printListBackward", {4, 7}) + R"(
-printListBackward(node = NULL) returns, printing nothing
-
+-- printListBackward(node = NULL) returns, printing nothing --
 The calls still pending, the first at the top:
 printListBackward(node -> 4)
   printListBackward(node -> 7)
 
 7	
-printListBackward(node -> 7) returns, having printed "7\t"
-
+-- printListBackward(node -> 7) returns, having printed "7\t" --
 The calls still pending, the first at the top:
 printListBackward(node -> 4)
 
 4	
-printListBackward(node -> 4) returns, having printed "4\t"
-
+-- printListBackward(node -> 4) returns, having printed "4\t" --
 No call is pending: the recursion is over.
 
 )"),
@@ -737,12 +789,14 @@ No call is pending: the recursion is over.
     // link, each node's links as they are, the two just made marked "=>".
     stepwise("treering_each_insertion", "treering", entryAnswers({5, 3, 8}),
         "Creating binary tree:\n" + treePrompt + R"(
+-- after inserting 5 --
 root
 |
 v
 5  <- new
 
 )" + morePrompt + treePrompt + R"(
+-- after inserting 3 --
 root
 |
 v
@@ -750,6 +804,7 @@ v
 `== right: 3  <- new
 
 )" + morePrompt + treePrompt + R"(
+-- after inserting 8 --
 root
 |
 v
@@ -758,6 +813,7 @@ v
 `-- right: 3
 
 )" + morePrompt + R"(
+-- tree entered --
 root
 |
 v
@@ -767,21 +823,20 @@ v
 
 Displaying binary tree:
 8   5   3   
+-- the calls pending at the deepest point of linkSubtree --
 The calls pending at the deepest point, the first at the top:
 linkSubtree(node -> 5)
   linkSubtree(node -> 8)  left of 5
 
 
-before linkSubtree(root)
-
+-- before linkSubtree(root) --
         left      value   right
         -> NULL       8   -> NULL
 root -> -> 8          5   -> 3
         -> NULL       3   -> NULL
 
 
-linkSubtree returns node
-
+-- linkSubtree returns node --
         left      value   right
 node -> -> NULL       8   -> NULL
         -> 8          5   -> 3
@@ -791,8 +846,7 @@ The calls still pending, the first at the top:
 linkSubtree(node -> 5)
 
 
-last->right = node; node->left = last
-
+-- last->right = node; node->left = last --
         left      value   right
 last -> -> NULL       8   => 5
 node -> => 8          5   -> 3
@@ -800,8 +854,7 @@ node -> => 8          5   -> 3
 => the links just made
 
 
-linkSubtree returns node
-
+-- linkSubtree returns node --
         left      value   right
         -> NULL       8   -> 5
         -> 8          5   -> 3
@@ -811,8 +864,7 @@ The calls still pending, the first at the top:
 linkSubtree(node -> 5)
 
 
-first->left = node; node->right = first
-
+-- first->left = node; node->right = first --
          left      value   right
          -> NULL       8   -> 5
 node ->  -> 8          5   => 3
@@ -820,8 +872,7 @@ first -> => 5          3   -> NULL
 => the links just made
 
 
-linkSubtree returns node
-
+-- linkSubtree returns node --
         left      value   right
         -> NULL       8   -> 5
 node -> -> 8          5   -> 3
@@ -830,8 +881,7 @@ node -> -> 8          5   -> 3
 No call is pending: the recursion is over.
 
 
-head->left = tail; tail->right = head
-
+-- head->left = tail; tail->right = head --
         left   value   right
 head -> => 3       8   -> 5
 root -> -> 8       5   -> 3
@@ -839,6 +889,7 @@ tail -> -> 5       3   => 8
 => the links just made
 
 
+-- ring made of the tree's nodes --
 root
 |
 v

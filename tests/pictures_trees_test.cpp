@@ -45,12 +45,12 @@ const std::vector<LiteralCase> literalCases = {
 
 class Literals : public testing::TestWithParam<LiteralCase> {};
 
-TEST_P(Literals, AsC)
+TEST_P(Literals, AsCWritesThem)
 {
     EXPECT_EQ(characterLiteral(GetParam().character), GetParam().literal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Char, Literals, testing::ValuesIn(literalCases),
+INSTANTIATE_TEST_SUITE_P(Chars, Literals, testing::ValuesIn(literalCases),
     [](const testing::TestParamInfo<LiteralCase>& row) { return std::string(row.param.name); });
 
 // ---- The programs' pictures ----
@@ -70,6 +70,7 @@ const std::vector<Transcript> cases = {
 
 The line printed backwards is:
 
+-- the calls pending at the deepest point of printLineBackwards --
 The calls pending at the deepest point, the first at the top:
 printLineBackwards(text = 'a')
   printLineBackwards(text = '\t')
@@ -86,33 +87,32 @@ printLineBackwards(text = 'a')
 
 The line printed backwards is:
 
+-- the calls pending at the deepest point of printLineBackwards --
 The calls pending at the deepest point, the first at the top:
 printLineBackwards(text = 'é')
   printLineBackwards(text = '\'')
     printLineBackwards(text = '\0')
 
 
-printLineBackwards(text = '\0') returns, printing nothing
-
+-- printLineBackwards(text = '\0') returns, printing nothing --
 The calls still pending, the first at the top:
 printLineBackwards(text = 'é')
   printLineBackwards(text = '\'')
 
 '
-printLineBackwards(text = '\'') returns, having printed "'"
-
+-- printLineBackwards(text = '\'') returns, having printed "'" --
 The calls still pending, the first at the top:
 printLineBackwards(text = 'é')
 
 é
-printLineBackwards(text = 'é') returns, having printed "é"
-
+-- printLineBackwards(text = 'é') returns, having printed "é" --
 No call is pending: the recursion is over.
 
 )",
         "--draw=steps"),
-    run("listbackward_one_node_returning", "listbackward", "9\n0\n", R"(Enter data into the list
+    run("listbackward_one_returning", "listbackward", "9\n0\n", R"(Enter data into the list
 Enter number: 
+-- after entering 9 --
 head, tail
   |
   v
@@ -123,6 +123,7 @@ head, tail
 
 Do you wish to continue [1/0]: 
 
+-- list entered --
 head
   |
   v
@@ -134,19 +135,18 @@ Displaying the nodes in the list:
 9	
 Displaying the list in reverse:
 
+-- the calls pending at the deepest point of printListBackward --
 The calls pending at the deepest point, the first at the top:
 printListBackward(node -> 9)
   printListBackward(node = NULL)
 
 
-printListBackward(node = NULL) returns, printing nothing
-
+-- printListBackward(node = NULL) returns, printing nothing --
 The calls still pending, the first at the top:
 printListBackward(node -> 9)
 
 9	
-printListBackward(node -> 9) returns, having printed "9\t"
-
+-- printListBackward(node -> 9) returns, having printed "9\t" --
 No call is pending: the recursion is over.
 
 )",
@@ -155,32 +155,29 @@ No call is pending: the recursion is over.
     run("keycount_returning", "keycount", "3\n2\n", R"(Enter the size of the list: Printing the list:
 2    2    1    
 Enter the key to find it's occurence: 
-countOccurrences(index = 3) returns, count = 2
-
+-- countOccurrences(index = 3) returns, count = 2 --
 The calls still pending, the first at the top:
 countOccurrences(index = 0)  values[0] = 2, the key
   countOccurrences(index = 1)  values[1] = 2, the key
     countOccurrences(index = 2)  values[2] = 1
 
 
-countOccurrences(index = 2) returns, count = 2
-
+-- countOccurrences(index = 2) returns, count = 2 --
 The calls still pending, the first at the top:
 countOccurrences(index = 0)  values[0] = 2, the key
   countOccurrences(index = 1)  values[1] = 2, the key
 
 
-countOccurrences(index = 1) returns, count = 2
-
+-- countOccurrences(index = 1) returns, count = 2 --
 The calls still pending, the first at the top:
 countOccurrences(index = 0)  values[0] = 2, the key
 
 
-countOccurrences(index = 0) returns, count = 2
-
+-- countOccurrences(index = 0) returns, count = 2 --
 No call is pending: the recursion is over.
 
 
+-- the calls pending at the deepest point of countOccurrences --
 The calls pending at the deepest point, the first at the top:
 countOccurrences(index = 0)  values[0] = 2, the key
   countOccurrences(index = 1)  values[1] = 2, the key
@@ -188,6 +185,7 @@ countOccurrences(index = 0)  values[0] = 2, the key
       countOccurrences(index = 3)
 
 
+-- key counted --
 index    0   1   2
        +---+---+---+
 values | 2 | 2 | 1 |
@@ -202,12 +200,12 @@ values | 2 | 2 | 1 |
 
 class Recursion : public testing::TestWithParam<Transcript> {};
 
-TEST_P(Recursion, Text)
+TEST_P(Recursion, Transcript)
 {
     checkTranscript(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, Recursion, testing::ValuesIn(cases), NamedByRow{});
+INSTANTIATE_TEST_SUITE_P(Pictures, Recursion, testing::ValuesIn(cases), NamedByRow{});
 
 std::size_t occurrences(const std::string& text, const std::string& part)
 {
@@ -217,14 +215,14 @@ std::size_t occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
-// The pictures of one moment, each from its caption line, past the empty line under it, to the
-// empty line that ends it.
+// The pictures of one moment, each from its caption line ("-- caption --") to the empty line that
+// ends it.
 std::vector<std::string> picturesOf(const std::string& text, const std::string& caption)
 {
     std::vector<std::string> pictures;
-    for (std::size_t at = text.find("\n" + caption + "\n"); at != std::string::npos;
-         at = text.find("\n" + caption + "\n", at + 1)) {
-        std::size_t end = text.find("\n\n", at + caption.size() + 3);
+    std::string line = "\n-- " + caption + " --\n";
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+        std::size_t end = text.find("\n\n", at + line.size() - 1);
         pictures.push_back(text.substr(at + 1, end - at));
     }
     return pictures;
@@ -241,8 +239,7 @@ TEST(TreeToRing, HalfTreeHalfChainAsItIs)
     ASSERT_EQ(describeEnd(result), "exit 0") << result.err;
     std::vector<std::string> pictures = picturesOf(result.out, "first->left = node; node->right = first");
     ASSERT_EQ(pictures.size(), 2u) << result.out;
-    EXPECT_EQ(pictures[0], R"(first->left = node; node->right = first
-
+    EXPECT_EQ(pictures[0], R"(-- first->left = node; node->right = first --
          left      value   right
          -> NULL       9   -> 8
 node ->  -> 9          8   => 7
@@ -296,7 +293,7 @@ TEST(TreeToRing, LongConversionThinned)
     std::vector<std::string> returning = picturesOf(result.out, returns);
     EXPECT_EQ(returning.size(), 115u);
     // The first, of node 250 at the bottom of the branch.
-    std::size_t first = result.out.find("\n" + returns + "\n");
+    std::size_t first = result.out.find("\n-- " + returns + " --\n");
     ASSERT_NE(first, std::string::npos);
     std::string tail = result.out.substr(first, 2000);
     EXPECT_NE(tail.find("\nThe calls still pending, the first at the top:\nlinkSubtree(node -> 1)\n"
@@ -309,8 +306,7 @@ TEST(TreeToRing, LongConversionThinned)
     for (const std::string& picture : links)
         EXPECT_LE(occurrences(picture, "\n"), 24u) << picture;
     // The last one kept: node 10 linked after 11, the nodes from 243 to 13 left out.
-    EXPECT_EQ(links.back(), R"(last->right = node; node->left = last
-
+    EXPECT_EQ(links.back(), R"(-- last->right = node; node->left = last --
         left      value   right
         -> NULL     250   -> 249
         -> 250      249   -> 248

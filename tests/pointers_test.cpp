@@ -62,7 +62,7 @@ TEST(PointerDemo, PictureShowsThePointerAndItsVariable)
     border.front() = border.back() = '+';
     std::string gap(6, ' ');
     std::string indent(address.size() + 10, ' ');
-    std::string picture = "\naPtr" + std::string(address.size() + 6, ' ') + "a\n" + border + gap + "+---+\n| "
+    std::string picture = "\n-- pointer set --\naPtr" + std::string(address.size() + 6, ' ') + "a\n" + border + gap + "+---+\n| "
         + address + " |----->| 7 |\n" + border + gap + "+---+\n" + indent + "at " + address + "\n\n";
     std::string dialogue = intro + address + "\nThe value of aPtr is " + address
         + "\n\nThe value of a is 7\nThe value of *aPtr is 7\n\nShowing that * and & are complements of each other\n"

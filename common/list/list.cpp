@@ -29,7 +29,7 @@ static bool askToContinue()
     return readInt() != 0;
 }
 
-int buildListAtHead(ListNode*& head)
+int buildListAtHead(ListNode*& head, const char* name)
 {
     int count = 0;
     do {
@@ -37,7 +37,7 @@ int buildListAtHead(ListNode*& head)
         int value = readInt();
         ++count;
         head = newListNode(value, head);
-        drawListStep("after entering", "head", head, justAdded(head));
+        drawListStep("after entering", name, head, justAdded(head));
     } while (askToContinue());
     std::printf("\n");
     return count;

@@ -11,8 +11,9 @@ struct ListNode {
 ListNode* newListNode(int value, ListNode* next);
 
 // Asks for numbers until the answer to the continuation question is 0; each number becomes the
-// new first node. Returns how many numbers were entered.
-int buildListAtHead(ListNode*& head);
+// new first node. Returns how many numbers were entered. `name` is the caller's name for the list,
+// which its pictures show.
+int buildListAtHead(ListNode*& head, const char* name = "head");
 
 // The same dialogue, appending each number at the end through a tail link (entry order). The
 // list is empty on entry.

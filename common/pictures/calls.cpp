@@ -25,10 +25,7 @@ std::string callsText(const Calls& calls)
 {
     Canvas canvas;
     std::size_t line = 0;
-    if (!calls.returning.empty()) {
-        canvas.put(line++, 0, calls.returning);
-        ++line;
-    }
+    // A call returning is named by the caption line over the picture.
     if (calls.returning.empty() || !calls.lines.empty())
         canvas.put(line++, 0, calls.returning.empty() ? callsHeading : stillPendingHeading);
     else
@@ -97,7 +94,7 @@ Calls shortenedCalls(const char* function, std::size_t count, CallText callText)
 
 void showCalls(const Calls& calls)
 {
-    show([&] { return callsText(calls); }, [&] { return callsDot(calls); });
+    show(calls.caption, [&] { return callsText(calls); }, [&] { return callsDot(calls); });
 }
 
 std::string call(const char* function, const std::string& argument)

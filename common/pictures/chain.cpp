@@ -182,6 +182,13 @@ std::size_t drawUnlinked(Canvas& canvas, const Chain& chain, std::size_t line)
     const Item& item = chain.unlinked;
     std::size_t width = itemWidth(item);
     std::size_t height = boxHeight(chain, item);
+    // The pointers that still hold it, above it as over any node.
+    if (!item.label.empty()) {
+        canvas.put(line, 0, item.label);
+        canvas.put(line + 1, 2, "|");
+        canvas.put(line + 2, 2, "v");
+        line += 3;
+    }
     drawBox(canvas, line, 0, width, height, item.lines, Tone::removed);
     std::string target = "?";
     if (chain.unlinkedNext < chain.items.size()) {
@@ -365,7 +372,7 @@ void labelNode(Chain& chain, const char* name, const void* node, const char* not
 
 void showChain(const Chain& chain)
 {
-    show([&] { return chainText(chain); }, [&] { return chainDot(chain); });
+    show(chain.caption, [&] { return chainText(chain); }, [&] { return chainDot(chain); });
 }
 
 std::vector<std::string> valueLines(int value)
@@ -426,6 +433,36 @@ std::string itemNode(const Chain& chain, std::size_t i, bool markLine)
     return "  " + itemName(i) + " [label=" + label + "];\n";
 }
 
+// The items of a chain in its graph's rows (a node just unlinked aside), and how many a row holds:
+// rows as even as they can be.
+struct DotRows {
+    std::vector<std::size_t> inRow;
+    std::size_t perRow = 1;
+};
+
+DotRows dotRowsOf(const Chain& chain)
+{
+    DotRows rows;
+    for (std::size_t i = 0; i < chain.items.size(); ++i)
+        if (chain.items[i].kind != Item::Kind::unlinked)
+            rows.inRow.push_back(i);
+    const std::size_t most = picture::dotRowLength;
+    std::size_t count = std::max<std::size_t>(1, (rows.inRow.size() + most - 1) / most);
+    rows.perRow = std::max<std::size_t>(1, (rows.inRow.size() + count - 1) / count);
+    return rows;
+}
+
+// Whether item `to` begins a row of the graph after the first: the link into it wraps, and pulls
+// no box out of its column.
+bool startsDotRow(const Chain& chain, std::size_t to)
+{
+    DotRows rows = dotRowsOf(chain);
+    for (std::size_t start = rows.perRow; start < rows.inRow.size(); start += rows.perRow)
+        if (rows.inRow[start] == to)
+            return true;
+    return false;
+}
+
 // The links of a chain: each next link from inside its field to the next box, a re-pointed one
 // coloured, and passing over a node just unlinked to the node beyond it. Both links: the next link
 // curves above the row into the next box's left field, the left link below it, dashed, back into
@@ -444,6 +481,8 @@ std::string chainLinks(const Chain& chain, bool markLine)
         std::string style = clip(i);
         if (changed)
             style += std::string(", color=") + changedColour + ", penwidth=2";
+        if (startsDotRow(chain, to))
+            style += ", weight=0";
         bool toBox = isBox(chain.items[to]);
         const char* port = chain.bothLinks && toBox ? ":left:n" : markLine || toBox ? ":value:w" : ":w";
         dot += "  " + from(i, "next") + " -> " + itemName(to) + port + " [" + style + "];\n";
@@ -467,6 +506,26 @@ std::string chainLinks(const Chain& chain, bool markLine)
     return dot;
 }
 
+// Each row in one rank, held under the one before, its first box under the first box above it,
+// by an invisible link.
+std::string dotRows(const Chain& chain)
+{
+    DotRows rows = dotRowsOf(chain);
+    const std::vector<std::size_t>& inRow = rows.inRow;
+    std::size_t perRow = rows.perRow;
+    std::string dot;
+    for (std::size_t start = 0; start < inRow.size(); start += perRow) {
+        dot += "  { rank=same;";
+        for (std::size_t i = start; i < std::min(inRow.size(), start + perRow); ++i)
+            dot += " " + itemName(inRow[i]) + ";";
+        dot += " }\n";
+        if (start > 0)
+            dot += "  " + itemName(inRow[start - perRow]) + " -> " + itemName(inRow[start])
+                + " [style=invis, weight=10];\n";
+    }
+    return dot;
+}
+
 }  // namespace
 
 namespace picture {
@@ -476,7 +535,8 @@ std::string chainDot(const Chain& chain)
     std::vector<std::string> notes = chain.notes;
     if (chain.bothLinks)
         notes.push_back("solid arrows: right (next); dashed arrows: left (previous)");
-    std::string dot = graphStart(chain.kind, chain.caption, notes);
+    // Rows close together, so that a wrapped chain keeps to a slide's height.
+    std::string dot = graphStart(chain.kind, chain.caption, notes) + "  ranksep=0.3;\n";
     std::string row;
     std::vector<std::pair<std::string, std::string>> labels;
     bool hasUnlinked = chain.unlinked.kind == Item::Kind::unlinked;
@@ -488,8 +548,10 @@ std::string chainDot(const Chain& chain)
         if (!chain.items[i].label.empty())
             labels.push_back({chain.items[i].label, itemName(i)});
     }
-    // The row in one rank, so it is one straight line.
-    dot += "  { rank=same;" + row + " }\n";
+    // The row in ranks of at most dotRowLength items, each a straight line under the one before,
+    // so that a slide keeps the scale of the others however long its chain is; a node just
+    // unlinked in the rank below its row, under the gap it left.
+    dot += dotRows(chain);
     dot += chainLinks(chain, markLine);
     // A node just unlinked in the rank below the row, under the node its next still leads to,
     // with that link as the code left it.
@@ -501,6 +563,8 @@ std::string chainDot(const Chain& chain)
         dot += "  unlinked:next:c -> " + next + (isBox(chain.items[chain.unlinkedNext]) ? ":value:s" : ":s")
             + " [tailclip=false, color=" + removedColour + "];\n";
     }
+    if (hasUnlinked && !chain.unlinked.label.empty())
+        labels.push_back({chain.unlinked.label, "unlinked"});
     dot += dotLabels(labels);
     return dot + "}\n";
 }

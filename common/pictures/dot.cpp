@@ -87,12 +87,15 @@ const char* const tableStart = "<table border=\"0\" cellborder=\"1\" cellspacing
 std::string boxLabel(const std::vector<std::string>& lines, bool bothLinks, bool markLine, const char* mark,
     const char* colour)
 {
+    // Values up to five digits in boxes of one width, so that boxes are alike from slide to slide.
+    const int valueWidth = 56;
     std::string text;
     for (const std::string& line : lines)
         text += (text.empty() ? "" : "<br align=\"left\"/>") + htmlEscaped(line);
     std::string colourAttribute = colour == nullptr ? "" : std::string(" color=\"") + colour + "\"";
     std::string fields = std::string(bothLinks ? "<td port=\"left\" width=\"24\"></td>" : "")
-        + "<td port=\"value\" align=\"left\"" + (lines.size() > 1 ? " balign=\"left\"" : "") + ">" + text
+        + "<td port=\"value\" align=\"left\" width=\"" + std::to_string(valueWidth) + "\""
+        + (lines.size() > 1 ? " balign=\"left\"" : "") + ">" + text
         + "</td><td port=\"next\" width=\"24\"></td>";
     std::string under;
     if (markLine)

@@ -1,6 +1,6 @@
 // The DOT writer: each picture as a Graphviz graph, for slides (--dot=FILE). Each graph carries
-// a caption with its number and the moment it shows. A chain is one straight row of boxes with
-// the pointer names above them, laid out alike from one graph to the next; what changed is
+// a caption with its number and the moment it shows. A chain is rows of at most four boxes of one
+// width, with the pointer names above them, laid out alike from one graph to the next; what changed is
 // coloured and marked in words as in the text. These are the pieces every graph is made of
 // (dot.cpp); each picture's own graph is written beside its text drawing.
 #pragma once

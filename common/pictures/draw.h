@@ -7,8 +7,10 @@
 // This header holds the calls the programs make, nothing else. A program makes one call at the
 // moment a picture shows, and the call says which moment: either its name does
 // (drawPairCompared, drawPendingCalls), or its first argument, `moment`, does ("list entered",
-// "after enqueue"), which captions the picture. Calls named ...Step are drawn only with
-// --draw=steps; the others at the key moments --draw shows too. What changed is said with
+// "after enqueue"), which captions the picture, in text as in DOT. Where pictures of one moment
+// differ by a number the program holds, the moment carries it: {"person {} entered", number}.
+// Calls named ...Step are drawn only with --draw=steps; the others at the key moments --draw
+// shows too. What changed is said with
 // justAdded(node), justUnlinked(node) or noChange, and other pointers as {"name", node} labels
 // (picture.h).
 //
@@ -30,7 +32,7 @@
 // nodes and those around each label, with "... N more ..." between. A link just re-pointed
 // (justRelinked(node): the next link of that node) is marked as re-pointed.
 template <typename Node>
-void drawList(const char* moment, const char* name, const Node* head, std::initializer_list<PointerLabel> labels = {},
+void drawList(Moment moment, const char* name, const Node* head, std::initializer_list<PointerLabel> labels = {},
     Change change = noChange)
 {
     if (pictureWanted(When::keyMoment))
@@ -41,7 +43,7 @@ void drawList(const char* moment, const char* name, const Node* head, std::initi
 // marked "new", and the link that now leads to it drawn as re-pointed. The caption is followed by
 // the value added.
 template <typename Node>
-void drawListStep(const char* moment, const char* name, const Node* head, Change change,
+void drawListStep(Moment moment, const char* name, const Node* head, Change change,
     std::initializer_list<PointerLabel> labels = {})
 {
     if (pictureWanted(When::everyStep))
@@ -225,7 +227,7 @@ inline void drawReturnStep(const char* function, const char* parameter, const ch
 // into the same buffer point at one shared box. A record not yet filled shows what it holds.
 // One record and one buffer:
 template <typename Person, std::size_t Capacity>
-void drawPersons(const char* moment, const char* recordName, const Person& record, const char* bufferName,
+void drawPersons(Moment moment, const char* recordName, const Person& record, const char* bufferName,
     const char (&buffer)[Capacity])
 {
     if (!pictureWanted(When::keyMoment))
@@ -236,7 +238,7 @@ void drawPersons(const char* moment, const char* recordName, const Person& recor
 
 // An array of records and one buffer.
 template <typename Person, std::size_t Records, std::size_t Capacity>
-void drawPersons(const char* moment, const char* recordsName, const Person (&records)[Records], const char* bufferName,
+void drawPersons(Moment moment, const char* recordsName, const Person (&records)[Records], const char* bufferName,
     const char (&buffer)[Capacity])
 {
     if (!pictureWanted(When::keyMoment))
@@ -249,7 +251,7 @@ void drawPersons(const char* moment, const char* recordsName, const Person (&rec
 
 // An array of records and an array of buffers.
 template <typename Person, std::size_t Records, std::size_t Buffers, std::size_t Capacity>
-void drawPersons(const char* moment, const char* recordsName, const Person (&records)[Records],
+void drawPersons(Moment moment, const char* recordsName, const Person (&records)[Records],
     const char* buffersName, const char (&buffers)[Buffers][Capacity])
 {
     if (!pictureWanted(When::keyMoment))

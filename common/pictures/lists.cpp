@@ -43,15 +43,15 @@ Chain listChain(const char* name, LinkedNodes nodes, const PointerLabel* labels,
 
 }  // namespace
 
-void drawLinkedList(const char* moment, const char* name, LinkedNodes nodes, const PointerLabel* labels,
+void drawLinkedList(Moment moment, const char* name, LinkedNodes nodes, const PointerLabel* labels,
     std::size_t labelCount, Change change)
 {
-    if (!pictureKept(moment)) {
+    if (!pictureKept(moment.text)) {
         rememberAdded(change.added);
         return;
     }
     Chain chain = listChain(name, nodes, labels, labelCount, change.added);
-    chain.caption = moment;
+    chain.caption = momentCaption(moment);
     if (change.added != nullptr)
         chain.caption += " " + std::to_string(nodes.value(change.added));
     if (change.relinked != nullptr) {
@@ -314,5 +314,6 @@ void drawComparedLists(ComparedList first, ComparedList second)
     picture::addLabel(comparison.second, 0, second.name);
     comparison.first.notes.push_back(comparisonVerdict(first, second, stop));
     comparison.first.caption = "lists compared";
-    show([&] { return comparisonText(comparison); }, [&] { return comparisonDot(comparison); });
+    show(comparison.first.caption, [&] { return comparisonText(comparison); },
+        [&] { return comparisonDot(comparison); });
 }

@@ -13,7 +13,6 @@
 #include "pictures/canvas.h"
 #include "pictures/html_page.h"
 #include "pictures/shapes.h"
-#include "pictures/shapes.h"
 #include "runtime/platform.h"
 #include "runtime/program.h"
 
@@ -24,13 +23,12 @@ std::FILE* dotFile = nullptr;
 int graphsWritten = 0;
 bool pausing = true;  // until there is no terminal to pause at, or q was answered
 
-// --html: the recorder of the run and the page's path (nullptr: none), whether the dialogue is
-// being recorded (not while a picture is printed), and the moment of the picture being drawn,
-// which is its caption on the page.
+// --html: the recorder of the run and the page's path (nullptr: none), and whether the dialogue
+// is being recorded (not while a picture is printed). A picture's caption on the page is the one
+// its caption line shows.
 HtmlRecorder* htmlRecorder = nullptr;
 const char* htmlPath = nullptr;
 bool recordingDialogue = false;
-const char* currentMoment = "";
 
 void recordOutput(const char* bytes, std::size_t count)
 {
@@ -49,13 +47,13 @@ void recordAnswer(const char* bytes, std::size_t count)
 
 // The picture on the page, after the dialogue written so far; the copy --draw prints is left out
 // of the dialogue.
-void recordForHtml(const std::string& text)
+void recordForHtml(const std::string& caption, const std::string& text, const std::string& printed)
 {
     flushStandardOutput();
-    recordPicture(*htmlRecorder, currentMoment, text);
+    recordPicture(*htmlRecorder, caption, text);
     recordingDialogue = false;
     if (settings.text) {
-        std::printf("\n%s\n", text.c_str());
+        std::printf("\n%s\n", printed.c_str());
         flushStandardOutput();
     }
     recordingDialogue = true;
@@ -194,7 +192,6 @@ bool pictureKept(const char* moment, bool decisive)
         count = &momentCounts.back();
     }
     ++count->pictures;
-    currentMoment = count->moment;
     if (decisive || keptInALongRun(count->pictures))
         return true;
     ++leftOutSinceDrawn;
@@ -255,15 +252,57 @@ int nextGraphNumber()
     return ++graphsWritten;
 }
 
-void emit(const std::string& text, const std::string& dot)
+std::string momentCaption(const Moment& moment)
+{
+    std::string caption = moment.text;
+    std::size_t at = caption.find("{}");
+    if (moment.numbered && at != std::string::npos)
+        caption.replace(at, 2, std::to_string(moment.number));
+    return caption;
+}
+
+std::string captionLines(const std::string& caption)
+{
+    const std::string open = "-- ";
+    const std::string close = " --";
+    std::string lines;
+    std::string line = open;
+    std::size_t width = open.size();
+    std::size_t at = 0;
+    while (at < caption.size()) {
+        std::size_t end = caption.find(' ', at);
+        if (end == std::string::npos)
+            end = caption.size();
+        std::string word = caption.substr(at, end - at);
+        std::size_t wordWidth = widthOf(word);
+        // A word that would push the line (and the closing dashes) into the last column begins
+        // a line of its own; a word too long for any line stays whole on its own line.
+        if (width > open.size() && width + 1 + wordWidth + close.size() > pictureWidth) {
+            lines += line + "\n";
+            line = spaces(open.size());
+            width = open.size();
+        }
+        if (width > open.size()) {
+            line += ' ';
+            ++width;
+        }
+        line += word;
+        width += wordWidth;
+        at = end + 1;
+    }
+    return lines + line + close + "\n";
+}
+
+void emit(const std::string& caption, const std::string& text, const std::string& dot)
 {
     lastLeftOut = nullptr;
     leftOutSinceDrawn = 0;
     addedLeftOut.clear();
+    std::string printed = settings.text ? captionLines(caption) + text : std::string();
     if (htmlRecorder != nullptr)
-        recordForHtml(text);
+        recordForHtml(caption, text, printed);
     else if (settings.text)
-        std::printf("\n%s\n", text.c_str());
+        std::printf("\n%s\n", printed.c_str());
     // After a failed write nothing more is written; the failure is reported when the file closes.
     if (dotFile != nullptr && !std::ferror(dotFile)) {
         std::fputs(dot.c_str(), dotFile);

@@ -14,6 +14,19 @@ struct PointerLabel {
     const void* node;
 };
 
+// The moment a picture shows, which captions it. A number the program knows only as it runs
+// stands in the caption where the text has "{}": {"person {} entered", 3} captions the picture
+// "person 3 entered". The text alone names the moment, so the pictures of one moment are counted
+// together in a long run whatever their numbers.
+struct Moment {
+    const char* text;
+    long long number = 0;
+    bool numbered = false;
+
+    Moment(const char* moment) : text(moment) {}  // NOLINT(google-explicit-constructor): a moment is its text
+    Moment(const char* moment, long long value) : text(moment), number(value), numbered(true) {}
+};
+
 // What changed in a structure since the last picture of it: the node just added, the node just
 // unlinked, still allocated, which the picture shows apart from the structure it left, or the
 // node whose next link was just re-pointed (the link that closes a ring).
@@ -84,7 +97,7 @@ bool pictureWanted(When when);
 
 // ---- The pictures, drawn by the code below draw.h: each is called only when pictureWanted ----
 
-void drawLinkedList(const char* moment, const char* name, LinkedNodes nodes, const PointerLabel* labels,
+void drawLinkedList(Moment moment, const char* name, LinkedNodes nodes, const PointerLabel* labels,
     std::size_t labelCount, Change change);
 void drawComparedPair(
     const char* name, LinkedNodes nodes, PointerLabel left, PointerLabel right, const char* verdict, bool settles);
@@ -125,7 +138,7 @@ void drawPendingTreeCalls(const char* function, const char* parameter, TwoLinkNo
 // Records, each as `recordsName` (one record) or `recordsName[i]`, and the name buffers they may
 // refer to: `buffers` holds bufferCount buffers of `capacity` bytes one after the other, named
 // `buffersName` (one buffer) or `buffersName[i]`.
-void drawPersonRecords(const char* moment, const char* recordsName, const PersonFields* records,
+void drawPersonRecords(Moment moment, const char* recordsName, const PersonFields* records,
     std::size_t recordCount, bool indexed, const char* buffersName, const char* buffers, std::size_t bufferCount,
     std::size_t capacity, bool buffersIndexed);
 

@@ -88,6 +88,7 @@ struct RegisterScene {
     bool removed = false;
     std::vector<std::string> removedLines;
     int removedNumber = 0;
+    std::string removedLabel;  // the pointers that still hold the record just unlinked
     const char* keys = nullptr;
 };
 
@@ -126,6 +127,7 @@ void showRegister(const RegisterScene& scene)
     picture::addEnd(chain);
     if (scene.removed)
         picture::addUnlinked(chain, scene.removedLines, picture::itemOf(chain, scene.unlinkedNext));
+    chain.unlinked.label = scene.removedLabel;
     picture::labelNode(chain, scene.name, scene.records.first, "");
     for (std::size_t i = 0; i < scene.labelCount; ++i)
         picture::labelNode(chain, scene.labels[i].name, scene.labels[i].record, ": not a node of this register");
@@ -164,8 +166,13 @@ void drawLinkedRegister(const char* moment, const char* name, LinkedRecords reco
     scene.caption = moment;
     scene.name = name;
     scene.records = records;
-    for (std::size_t i = 0; i < labelCount && i < 2; ++i)
-        scene.labels[scene.labelCount++] = {labels[i].name, labels[i].node};
+    // A pointer that still holds the record just unlinked labels it apart from the register.
+    for (std::size_t i = 0; i < labelCount && i < 2; ++i) {
+        if (labels[i].node != nullptr && labels[i].node == change.unlinked)
+            scene.removedLabel += (scene.removedLabel.empty() ? "" : ", ") + std::string(labels[i].name);
+        else
+            scene.labels[scene.labelCount++] = {labels[i].name, labels[i].node};
+    }
     scene.added = change.added;
     if (change.unlinked != nullptr) {
         RecordFields fields = records.fields(change.unlinked);

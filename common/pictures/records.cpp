@@ -219,14 +219,14 @@ std::string pointerDot(const std::string& caption, const std::string& pointerLab
 
 }  // namespace
 
-void drawPersonRecords(const char* moment, const char* recordsName, const PersonFields* records,
+void drawPersonRecords(Moment moment, const char* recordsName, const PersonFields* records,
     std::size_t recordCount, bool indexed, const char* buffersName, const char* buffers, std::size_t bufferCount,
     std::size_t capacity, bool buffersIndexed)
 {
-    if (!pictureKept(moment))
+    if (!pictureKept(moment.text))
         return;
     Persons persons;
-    persons.caption = moment;
+    persons.caption = momentCaption(moment);
     for (std::size_t b = 0; b < bufferCount; ++b) {
         std::string label = buffersIndexed ? std::string(buffersName) + "[" + std::to_string(b) + "]" : buffersName;
         persons.buffers.push_back({label, buffers + b * capacity, capacity});
@@ -235,7 +235,7 @@ void drawPersonRecords(const char* moment, const char* recordsName, const Person
         std::string label = indexed ? std::string(recordsName) + "[" + std::to_string(r) + "]" : recordsName;
         persons.records.push_back({label, records[r].age, bufferHolding(persons.buffers, records[r].name)});
     }
-    show([&] { return personsText(persons); }, [&] { return personsDot(persons); });
+    show(persons.caption, [&] { return personsText(persons); }, [&] { return personsDot(persons); });
 }
 
 void drawIntArray(const char* moment, const char* name, const int* values, int size, int key)
@@ -245,7 +245,7 @@ void drawIntArray(const char* moment, const char* name, const int* values, int s
     std::string label = maskedText(name);
     std::size_t count = size > 0 ? static_cast<std::size_t>(size) : 0;
     if (count == 0) {
-        show([&] { return label + " (no elements)\n"; },
+        show(moment, [&] { return label + " (no elements)\n"; },
             [&] { return arrayDot(moment, label, values, 0, key); });
         return;
     }
@@ -288,7 +288,7 @@ void drawIntArray(const char* moment, const char* name, const int* values, int s
     canvas.put(line, 0, anyMatch ? "^ equal to the key " + std::to_string(key)
                                  : "no element equals the key " + std::to_string(key));
 
-    show([&] { return canvas.text(false); }, [&] { return arrayDot(moment, label, values, count, key); });
+    show(moment, [&] { return canvas.text(false); }, [&] { return arrayDot(moment, label, values, count, key); });
 }
 
 void drawIntPointer(const char* moment, const char* pointerName, const int* pointer, const char* variableName)
@@ -315,6 +315,6 @@ void drawIntPointer(const char* moment, const char* pointerName, const int* poin
         canvas.put(3, target, border);
         canvas.put(4, target, "at " + held);
     }
-    show([&] { return canvas.text(false); },
+    show(moment, [&] { return canvas.text(false); },
         [&] { return pointerDot(moment, pointerLabel, held, variableLabel, pointer); });
 }

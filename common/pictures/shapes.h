@@ -40,10 +40,17 @@ bool drawnLate();
 // comes late, which moment it shows (`structure` names what it shows: "the queue").
 std::vector<std::string> leftOutNotes(const char* structure, const std::string& moment);
 
-// The one place every drawn picture passes: its text on standard output, set off by an empty line
-// above and below, and its graph (which carries its caption) in the DOT file; then, with --step,
-// the pause. An output that is off gets an empty string.
-void emit(const std::string& text, const std::string& dot);
+// The one place every drawn picture passes: its text on standard output under its caption line,
+// set off by an empty line above and below, and its graph (which carries the same caption) in the
+// DOT file; then, with --step, the pause. An output that is off gets an empty string.
+void emit(const std::string& caption, const std::string& text, const std::string& dot);
+
+// The caption of a moment: its text, with its number where the text has "{}".
+std::string momentCaption(const Moment& moment);
+
+// A text picture's caption line, "-- after enqueue 10 --", wrapped at blanks into lines that stay
+// clear of the screen's last column.
+std::string captionLines(const std::string& caption);
 
 // Which forms of a picture are made: the text for --draw, the graph for --dot.
 struct PictureForms {
@@ -52,13 +59,13 @@ struct PictureForms {
 };
 PictureForms pictureForms();
 
-// Shows a picture, making each form only where it goes: makeText() and makeDot() give the text
-// and the graph.
+// Shows a picture under its caption, the moment it shows, making each form only where it goes:
+// makeText() and makeDot() give the text and the graph.
 template <typename MakeText, typename MakeDot>
-void show(MakeText makeText, MakeDot makeDot)
+void show(const std::string& caption, MakeText makeText, MakeDot makeDot)
 {
     PictureForms forms = pictureForms();
-    emit(forms.text ? makeText() : std::string(), forms.dot ? makeDot() : std::string());
+    emit(caption, forms.text ? makeText() : std::string(), forms.dot ? makeDot() : std::string());
 }
 // The number of the next graph in the DOT file, which names it.
 int nextGraphNumber();
@@ -290,6 +297,9 @@ std::string bufferText(const NameBuffer& buffer);
 // ---- The chain in DOT (chain.cpp), which treering's ring is drawn as too ----
 
 std::string chainDot(const Chain& chain);
+// The most items a row of a chain's graph holds: rows of boxes of one size, so that the slides of
+// a run, at a projector's size, come out at one scale.
+constexpr std::size_t dotRowLength = 4;
 
 }  // namespace picture
 

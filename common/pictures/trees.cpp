@@ -190,7 +190,7 @@ void drawTwoLinkTree(const char* moment, const char* name, TwoLinkNodes nodes, C
     if (change.added != nullptr)
         tree.caption += " " + std::to_string(nodes.value(change.added));
     tree.lines = outline(nodes, deepestShown(nodesByDepth(nodes)), change.added);
-    show(
+    show(tree.caption,
         [&] {
             lastTreeText = treeText(tree, false);
             return pictureSettings().color ? treeText(tree, true) : lastTreeText;
@@ -243,7 +243,7 @@ void drawTwoLinkRing(const char* moment, const char* name, TwoLinkNodes nodes, c
         return;
     picture::Chain chain = ringChain(name, nodes, labels, labelCount);
     chain.caption = moment;
-    show(
+    show(chain.caption,
         [&] {
             std::string text = picture::chainText(chain);
             // The tree above the ring, an empty line between, when both fit a screen of 24 lines
@@ -408,8 +408,6 @@ std::string linkTableText(const LinkTable& table, bool colour)
     }
     Canvas canvas;
     std::size_t line = 0;
-    canvas.put(line++, 0, maskedText(table.caption));
-    ++line;
     std::size_t leftColumn = labelWidth;
     std::size_t valueColumn = leftColumn + leftWidth + 3;
     std::size_t rightColumn = valueColumn + valueWidth + 3;
@@ -511,7 +509,7 @@ void drawTwoLinkConversion(const char* moment, TwoLinkNodes nodes, bool start, c
     LinkTable table = linkTable(moment, nodes, before, after, labels, labelCount);
     if (returning != nullptr && labelCount > 0)
         table.pending = pendingCalls(nodes, returning, labels[0].name, labels[0].node);
-    show([&] { return linkTableText(table, pictureSettings().color); },
+    show(table.caption, [&] { return linkTableText(table, pictureSettings().color); },
         [&] {
             // The nodes each row shows, for the links between the rows.
             std::vector<const void*> shown;

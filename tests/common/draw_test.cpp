@@ -142,7 +142,7 @@ std::string pointerPicture()
     std::string held = addressText(&pointedTo).digits;
     std::string border = "+" + std::string(held.size() + 2, '-') + "+";
     std::string gap(6, ' ');
-    return "\naPtr" + std::string(held.size() + 6, ' ') + "a\n" + border + gap + "+---+\n| " + held
+    return "\n-- moment --\naPtr" + std::string(held.size() + 6, ' ') + "a\n" + border + gap + "+---+\n| " + held
         + " |----->| 7 |\n" + border + gap + "+---+\n" + std::string(held.size() + 10, ' ') + "at " + held + "\n\n";
 }
 
@@ -160,6 +160,7 @@ void PrintTo(const PictureCase& row, std::ostream* out)
 const std::vector<PictureCase> pictureCases = {
     // ---- Lists ----
     {"list_of_three", [] { auto nodes = linked<ListNode>({3, 2, 1}); drawList("moment", "head", first(nodes)); }, R"(
+-- moment --
 head
   |
   v
@@ -169,6 +170,7 @@ head
 
 )"},
     {"empty_list", [] { drawList("moment", "head", static_cast<const ListNode*>(nullptr)); }, R"(
+-- moment --
 head
   |
   v
@@ -179,6 +181,7 @@ head
          auto nodes = linked<ListNode>(counting(9, 10, -1));
          drawList("moment", "head", first(nodes));
      }, R"(
+-- moment --
 head
   |
   v
@@ -191,6 +194,7 @@ head
          auto nodes = linked<ListNode>({-2147483647 - 1, 2147483647, 1000000, -5, 123456789, 42, 7});
          drawList("moment", "head", first(nodes));
      }, R"(
+-- moment --
 head
   |
   v
@@ -206,6 +210,7 @@ head
          auto nodes = linked<ListNode>(counting(1, 15));
          drawList("moment", "head", first(nodes));
      }, R"(
+-- moment --
 head
   |
   v
@@ -221,6 +226,7 @@ head
          auto nodes = linked<ListNode>(counting(1, 1000));
          drawList("moment", "head", first(nodes));
      }, R"(
+-- moment --
 head
   |
   v
@@ -236,6 +242,7 @@ head
          auto nodes = linked<ListNode>(counting(10, 100, 10));
          drawList("moment", "first", first(nodes), {{"trailing", &nodes[49]}, {"leading", &nodes[99]}});
      }, R"(
+-- moment --
 first
   |
   v
@@ -260,6 +267,7 @@ first
          auto nodes = linked<ListNode>({10, 20, 30, 40});
          drawList("moment", "first", first(nodes), {{"trailing", &nodes[0]}, {"leading", nullptr}});
      }, R"(
+-- moment --
 first, trailing                 leading
   |                               |
   v                               v
@@ -272,6 +280,7 @@ first, trailing                 leading
          auto nodes = linked<ListNode>({10, 20, 30, 40});
          drawList("moment", "first", first(nodes), {{"trailing", &nodes[2]}, {"leading", &nodes[3]}});
      }, R"(
+-- moment --
                         leading
 first           trailing  |
   |               |       |
@@ -286,6 +295,7 @@ first           trailing  |
          ListNode stray{99, nullptr};
          drawList("moment", "first", first(nodes), {{"leading", &stray}});
      }, R"(
+-- moment --
 first
   |
   v
@@ -300,6 +310,7 @@ leading: not a node of this list
          auto nodes = linked<ListNode>({3, 2, 1}, true);
          drawList("moment", "head", first(nodes));
      }, R"(
+-- moment --
    head
      |
      v
@@ -310,6 +321,7 @@ leading: not a node of this list
 
 )"},
     {"ring_of_one", [] { auto nodes = linked<ListNode>({5}, true); drawList("moment", "head", first(nodes)); }, R"(
+-- moment --
    head
      |
      v
@@ -323,6 +335,7 @@ leading: not a node of this list
          auto nodes = linked<ListNode>(counting(1000, 30, 1000), true);
          drawList("moment", "head", first(nodes));
      }, R"(
+-- moment --
    head
      |
      v
@@ -340,6 +353,7 @@ leading: not a node of this list
          const QueueNode* none = nullptr;
          drawQueue("after enqueue", none, none, 0, noChange, queueKeys);
      }, R"(
+-- after enqueue --
 front, rear
   |
   v
@@ -351,6 +365,7 @@ front, rear
          auto nodes = linked<QueueNode>({10});
          drawQueue("after enqueue", &nodes[0], &nodes[0], 1, noChange, queueKeys);
      }, R"(
+-- after enqueue --
 front, rear
   |
   v
@@ -364,6 +379,7 @@ front, rear
          auto nodes = linked<QueueNode>({10, 20, 30});
          drawQueue("after enqueue", &nodes[0], &nodes[2], 3, noChange, queueKeys);
      }, R"(
+-- after enqueue --
 front           rear
   |               |
   v               v
@@ -377,6 +393,7 @@ front           rear
          auto nodes = linked<QueueNode>(counting(10, 20, 10));
          drawQueue("after enqueue", &nodes[0], &nodes[19], 20, noChange, queueKeys);
      }, R"(
+-- after enqueue --
 front
   |
   v
@@ -399,6 +416,7 @@ front
          nodes[7].next = reinterpret_cast<QueueNode*>(alignof(QueueNode));
          drawQueue("after enqueue", &nodes[0], &rear, 1000000, noChange, queueKeys);
      }, R"(
+-- after enqueue --
 front
   |
   v
@@ -418,6 +436,7 @@ front
     {"empty_register", [] {
          drawRegister("after insert", "head", static_cast<const EmployeeRecord*>(nullptr), noChange, registerKeys);
      }, R"(
+-- after insert --
 head
   |
   v
@@ -429,6 +448,7 @@ head
          auto records = registerOf({{102, "Ann Lee", "Clerk"}, {101, "Bo", "Senior Accountant"}});
          drawRegister("after insert", "head", first(records), noChange, registerKeys);
      }, R"(
+-- after insert --
 head
   |
   v
@@ -445,6 +465,7 @@ head
              {{7, "Zoë Ångström", "Tab\there"}, {8, "{Boss} \"<x>\" | \\", "bad\xFF\xED\xA0\x80 bytes"}});
          drawRegister("after insert", "head", first(records), noChange, registerKeys);
      }, R"(
+-- after insert --
 head
   |
   v
@@ -463,6 +484,7 @@ head
          auto records = registerOf(employees);
          drawRegister("after insert", "head", first(records), noChange, registerKeys);
      }, R"(
+-- after insert --
 head
   |
   v
@@ -489,6 +511,7 @@ head
          records[9].next = &records[11];
          drawRegister("after delete", "head", first(records), justUnlinked(&records[10]), registerKeys);
      }, R"(
+-- after delete 110 --
 head
   |
   v
@@ -517,6 +540,7 @@ unlinked
     {"empty_tree", [] {
          drawTree("moment", "root", static_cast<const TreeNode*>(nullptr));
      }, R"(
+-- moment --
 root
 |
 v
@@ -524,6 +548,7 @@ NULL
 
 )"},
     {"deep_tree_cut", [] { auto nodes = treeOf(counting(1, 40)); drawTree("moment", "root", first(nodes)); }, R"(
+-- moment --
 root
 |
 v
@@ -550,6 +575,7 @@ v
              124, 120, 118, 117, 119, 122, 121, 123, 128, 126, 125, 127, 130, 129, 131});
          drawTree("moment", "root", first(nodes));
      }, R"(
+-- moment --
 root
 |
 v
@@ -579,6 +605,7 @@ v
          auto nodes = treeOf(values);
          drawTree("moment", "root", first(nodes));
      }, R"(
+-- moment --
 root
 |
 v
@@ -604,6 +631,7 @@ v
          auto nodes = doubleRingOf({8, 5, 3});
          drawDoubleRing("moment", "head", first(nodes));
      }, R"(
+-- moment --
     head
       |
       v
@@ -620,6 +648,7 @@ v
          auto nodes = doubleRingOf({1});
          drawDoubleRing("moment", "head", first(nodes));
      }, R"(
+-- moment --
     head
       |
       v
@@ -636,6 +665,7 @@ v
          auto nodes = doubleRingOf(counting(100, 25, -1));
          drawDoubleRing("moment", "head", first(nodes));
      }, R"(
+-- moment --
     head
       |
       v
@@ -661,6 +691,7 @@ v
          const int values[] = {1, 7, 4, 0, 9, 4, 8, 8, 2, 4};
          drawArray("moment", "values", values, 10, 4);
      }, R"(
+-- moment --
 index    0   1   2   3   4   5   6   7   8   9
        +---+---+---+---+---+---+---+---+---+---+
 values | 1 | 7 | 4 | 0 | 9 | 4 | 8 | 8 | 2 | 4 |
@@ -675,6 +706,7 @@ values | 1 | 7 | 4 | 0 | 9 | 4 | 8 | 8 | 2 | 4 |
              values[i] = (i * 7) % 20;
          drawArray("moment", "values", values, 20, 7);
      }, R"(
+-- moment --
 index     0    1    2    3    4    5    6    7    8    9
        +----+----+----+----+----+----+----+----+----+----+
 values |  0 |  7 | 14 |  1 |  8 | 15 |  2 |  9 | 16 |  3 |
@@ -692,6 +724,7 @@ values | 10 | 17 |  4 | 11 | 18 |  5 | 12 | 19 |  6 | 13 |
          const int values[] = {0, 1, 0};
          drawArray("moment", "values", values, 3, 2);
      }, R"(
+-- moment --
 index    0   1   2
        +---+---+---+
 values | 0 | 1 | 0 |
@@ -701,6 +734,7 @@ no element equals the key 2
 
 )"},
     {"empty_array", [] { drawArray("moment", "values", nullptr, 0, 4); }, R"(
+-- moment --
 values (no elements)
 
 )"},
@@ -710,6 +744,7 @@ values (no elements)
          Person person{34, name};
          drawPersons("moment", "person", person, "name", name);
      }, R"(
+-- moment --
         age    name
        +-----+------+      +-------+
 person |  34 |   *--+----->| "Ann" | name
@@ -721,6 +756,7 @@ person |  34 |   *--+----->| "Ann" | name
          Person persons[5]{{34, name}, {7, name}, {61, name}};
          drawPersons("moment", "persons", persons, "name", name);
      }, R"(
+-- moment --
             age    name
            +-----+------+
 persons[0] |  34 |   *--+--+
@@ -740,6 +776,7 @@ persons[4] |   0 | NULL |
          Person persons[5]{{34, names[0]}, {7, names[1]}, {-2147483647 - 1, names[2]}};
          drawPersons("moment", "persons", persons, "names", names);
      }, R"(
+-- moment --
                     age    name
            +-------------+------+      +-------------+
 persons[0] |          34 |   *--+----->| "Alexander" | names[0]

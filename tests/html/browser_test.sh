@@ -72,7 +72,7 @@ fi
 shownFrames=$(grep -c '<section class="frame" data-number="[0-9]*" data-parts="[0-9]*">' "$work/run.out" || true)
 if [ "$shownFrames" != 1 ] || ! grep -q '<section class="frame" data-number="3" data-parts="3">' "$work/run.out" \
     || ! grep -q 'picture <span id="at">3</span> of <span id="total">4</span>' "$work/run.out" \
-    || ! grep -q '<p id="caption" aria-live="polite">after enqueue</p>' "$work/run.out"; then
+    || ! grep -q '<p id="caption" aria-live="polite">after enqueue 30</p>' "$work/run.out"; then
     echo "FAIL: linkqueue's page at picture 3 showed:"
     grep -E '<section|id="caption"|id="at"' "$work/run.out" || cat "$work/run.log"
     failed=1
