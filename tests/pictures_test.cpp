@@ -108,10 +108,10 @@ const std::vector<Transcript> drawnCases = {
     drawn("listcount_ten_nodes", "listcount", "", countdownPicture + "The number of nodes are: 10\n"),
     drawn("listshow_ten_nodes", "listshow", "", countdownPicture + "9   8   7   6   5   4   3   2   1   0   \n"),
     // The values are printed on the way down, so at the deepest point all of them are out.
-    drawn("listrecurse_list_then_the_pending_calls", "listrecurse", "",
+    drawn("listrecurse_list_then_calls", "listrecurse", "",
         countdownPicture + "9    8    7    6    5    4    3    2    1    0    "
             + pendingListCalls("printListRecursive", {9, 8, 7, 6, 5, 4, 3, 2, 1, 0})),
-    drawn("listcompare_both_lists_then_compared_node_by_node", "listcompare",
+    drawn("listcompare_lists_then_compared", "listcompare",
         entryAnswers({1, 2}) + entryAnswers({1, 3}),
         "Enter data into first list\n" + entryPrompts(2) + R"(
 -- first list entered --
@@ -240,7 +240,7 @@ The linked list is not a palindrome.
     // Twenty nodes: the first eight, "... 8 more ..." and the last four; twenty-one calls: the first
     // eight, "... 9 more calls ..." and the last four. The values come out on the way back up,
     // after the deepest point.
-    drawn("listbackward_long_list_and_calls_shortened", "listbackward",
+    drawn("listbackward_long_list_shortened", "listbackward",
         entryAnswers({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}),
         listHeading + entryPrompts(20) + R"(
 -- list entered --
@@ -276,7 +276,7 @@ printListBackward(node -> 1)
 
 20	19	18	17	16	15	14	13	12	11	10	9	8	7	6	5	4	3	2	1	)"),
     // The two positions once leading has gone n nodes ahead, and once it is at the last node.
-    drawn("listfromend_positions_n_apart_then_at_the_end", "listfromend", entryAnswers({10, 20, 30, 40}) + "1\n",
+    drawn("listfromend_positions_n_apart", "listfromend", entryAnswers({10, 20, 30, 40}) + "1\n",
         listHeading + entryPrompts(4) + "\n-- list entered --\nhead\n  |\n  v" + fourNodes
             + "Enter the value n to find nth position from the last node: " + R"(
 -- leading n = 1 nodes ahead --
@@ -299,7 +299,7 @@ first, trailing   |
   v               v)" + twoNodes
             + "Entered n = 5 is larger than the number of elements = 2 in list. Please try again.\n"),
     // The label over the first node covers the arrow column of "leading": "leading" stands below it.
-    drawn("listfromend_one_node_leading_past_the_end", "listfromend", entryAnswers({5}) + "1\n",
+    drawn("listfromend_one_node_past_the_end", "listfromend", entryAnswers({5}) + "1\n",
         listHeading + entryPrompts(1) + "\n-- list entered --\nhead\n  |\n  v\n+---+\n| 5 |-> NULL\n+---+\n\n"
             + "Enter the value n to find nth position from the last node: " + R"(
 -- leading n = 1 nodes ahead --
@@ -313,7 +313,7 @@ first, trailing
 
 Entered n = 1 is larger than the number of elements = 1 in list. Please try again.
 )"),
-    drawn("listring_list_then_ring_with_its_closing_link", "listring", entryAnswers({1, 2, 3}),
+    drawn("listring_list_then_ring", "listring", entryAnswers({1, 2, 3}),
         listHeading + entryPrompts(3) + R"(
 -- list entered --
 head
@@ -379,7 +379,7 @@ Displaying the list elements
 7	and back to 7	7 ..
 )"),
     // The chain fills a row to one column short of the screen's width: the last node wraps.
-    drawn("chainwalk_chain_from_its_first_node", "chainwalk", "x", R"(
+    drawn("chainwalk_from_its_first_node", "chainwalk", "x", R"(
 -- chain built --
 first
   |
@@ -442,7 +442,7 @@ unlinked
             + linkqueueChoicePrompt),
     // ---- The register: after each insert; at a delete, previous and current where the record is
     // found, then the record unlinked apart under the register; not after a delete that found nothing ----
-    drawn("staffroll_after_each_insert_and_delete", "staffroll",
+    drawn("staffroll_each_insert_and_delete", "staffroll",
         "1\n101\nAnn Lee\nClerk\n1\n102\nBo\nSenior Accountant\n2\n101\n2\n102\n2\n7\n5\n",
         staffrollWelcome + staffrollChoicePrompt + "1" + staffrollInsertPrompts + R"(
 -- after insert 101 --
@@ -515,7 +515,7 @@ unlinked
             + "5"),
     // ---- The tree with equal values; the calls of its conversion pending at the deepest point;
     // the ring made of the same nodes, root marked, under the tree it was made of ----
-    drawn("treering_tree_calls_and_ring_under_the_tree", "treering", entryAnswers({5, 3, 8, 3, 9, 7, 5}),
+    drawn("treering_tree_calls_and_ring", "treering", entryAnswers({5, 3, 8, 3, 9, 7, 5}),
         "Creating binary tree:\n" + repeated("Enter a number in the tree: Do you want to add more numbers? [1/0]\n", 7)
             + R"(
 -- tree entered --
@@ -567,7 +567,7 @@ Displaying circular linked list:
 9   8   7   5   5   3   3   
 )"),
     // ---- keycount's calls at the deepest point, then its array ----
-    drawn("keycount_pending_calls_then_matches_marked", "keycount", "10\n4\n",
+    drawn("keycount_calls_then_matches", "keycount", "10\n4\n",
         "Enter the size of the list: Printing the list:\n1    7    4    0    9    4    8    8    2    4    \n"
         "Enter the key to find it's occurence: " + std::string(R"(
 -- the calls pending at the deepest point of countOccurrences --
@@ -596,7 +596,7 @@ values | 1 | 7 | 4 | 0 | 9 | 4 | 8 | 8 | 2 | 4 |
 4 occurs for 3 times.
 )")),
     // ---- linereverse's calls, one per character (é and 日 whole, 日 two columns wide) ----
-    drawn("linereverse_pending_calls_by_character", "linereverse", "H\xC3\xA9 \xE6\x97\xA5!\n",
+    drawn("linereverse_calls_by_character", "linereverse", "H\xC3\xA9 \xE6\x97\xA5!\n",
         "Enter a line of text:\n\nThe line printed backwards is:\n" + std::string(R"(
 -- the calls pending at the deepest point of printLineBackwards --
 The calls pending at the deepest point, the first at the top:
@@ -654,7 +654,7 @@ TEST_P(Drawn, Transcript)
     checkTranscript(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, Drawn, testing::ValuesIn(drawnCases), NamedByRow{});
+INSTANTIATE_TEST_SUITE_P(Run, Drawn, testing::ValuesIn(drawnCases), NamedByRow{});
 
 // ---- --draw=steps: a picture after every step that changes a structure ----
 
@@ -669,7 +669,7 @@ const std::string morePrompt = "Do you want to add more numbers? [1/0]\n";
 const std::vector<Transcript> stepCases = {
     // Each entry at the head, marked "new"; then the list entered, `last` found before the ring
     // is closed, and the ring.
-    stepwise("listring_each_entry_last_found_then_ring", "listring", entryAnswers({1, 2, 3}),
+    stepwise("listring_each_entry_then_ring", "listring", entryAnswers({1, 2, 3}),
         listHeading + R"(Enter number: 
 -- after entering 1 --
 head
@@ -914,14 +914,14 @@ Displaying circular linked list:
 )"),
 };
 
-class DrawnSteps : public testing::TestWithParam<Transcript> {};
+class Steps : public testing::TestWithParam<Transcript> {};
 
-TEST_P(DrawnSteps, Transcript)
+TEST_P(Steps, Transcript)
 {
     checkTranscript(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, DrawnSteps, testing::ValuesIn(stepCases), NamedByRow{});
+INSTANTIATE_TEST_SUITE_P(Run, Steps, testing::ValuesIn(stepCases), NamedByRow{});
 
 // ---- Colour: what changed is coloured as well as marked, each coloured run reset at its end ----
 
@@ -1024,7 +1024,8 @@ std::string without(std::string text, const std::string& part)
 
 // listring's answers piped in, the program at a terminal: each picture waits for Enter, read from
 // the terminal; the piped answers all reach the dialogue, whose bytes are those of --draw alone.
-TEST(StepAtTerminal, PipedAnswersReachTheDialogueAndEnterComesFromTheTerminal)
+// Piped answers reach the dialogue, and Enter comes from the terminal.
+TEST(StepAtTerminal, PipedAnswersAndEnterAtTheTerminal)
 {
     const std::string answers = entryAnswers({1, 2});
     std::string format;
@@ -1115,7 +1116,8 @@ std::vector<Transcript> dotCases()
 
 class DotFile : public testing::TestWithParam<Transcript> {};
 
-TEST_P(DotFile, RendersWithoutComplaint)
+// Graphviz renders each graph without a complaint.
+TEST_P(DotFile, Renders)
 {
     ASSERT_EQ(std::system("command -v dot >/dev/null 2>&1"), 0) << "Graphviz's dot is needed (Debian: graphviz)";
     const Transcript& row = GetParam();
@@ -1141,7 +1143,7 @@ TEST_P(DotFile, RendersWithoutComplaint)
     std::remove(dotPath.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, DotFile, testing::ValuesIn(dotCases()), NamedByRow{});
+INSTANTIATE_TEST_SUITE_P(Run, DotFile, testing::ValuesIn(dotCases()), NamedByRow{});
 
 // Ctrl-C ends a program without its exit functions: the graphs of the pictures drawn so far are in
 // the file all the same, whole.
@@ -1198,7 +1200,7 @@ bool notStarted(const RunResult& result)
 // ends with the out-of-memory note and status 2: never an abort or another signal, whichever
 // allocation of a picture fails. (The smallest limit a program starts under is near 3 MiB when
 // it carries its C++ runtime, near 6 MiB when it loads it.)
-TEST_P(TightAddressSpace, DrawingNeverAborts)
+TEST_P(TightAddressSpace, NeverAborts)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizers' runtime reserves far more address space than any limit here";

@@ -409,7 +409,7 @@ front
 1 Enque  2 Deque  3 Front element  4 Empty  5 Exit  6 Display  7 Queue size
 
 )"},
-    {"queue_of_a_million_visits_the_nodes_shown", [] {
+    {"queue_of_a_million_visits_few", [] {
          // Only the first nodes and the rear exist: a walk past the nodes shown would fail.
          auto nodes = linked<QueueNode>(counting(1, 8));
          QueueNode rear{1000000, nullptr};
@@ -503,7 +503,7 @@ head
 )"},
     // Deleting a record far inside a long register: the link re-pointed past it is shown, with
     // its neighbours, between the first and the last records, and the record apart under them.
-    {"record_unlinked_deep_inside_shown_in_its_place", [] {
+    {"record_unlinked_deep_inside", [] {
          std::vector<Employee> employees;
          for (int number = 120; number > 100; --number)
              employees.push_back({number, "Ann Lee", "Clerk"});
@@ -808,7 +808,7 @@ std::string textPicture(const std::function<void()>& draw)
 
 class Pictures : public testing::TestWithParam<PictureCase> {};
 
-TEST_P(Pictures, TextByteForByte)
+TEST_P(Pictures, Text)
 {
     const PictureCase& row = GetParam();
     std::string actual = textPicture(row.draw);
@@ -820,7 +820,7 @@ TEST_P(Pictures, TextByteForByte)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, Pictures, testing::ValuesIn(pictureCases), NamedByRow{});
+INSTANTIATE_TEST_SUITE_P(Kinds, Pictures, testing::ValuesIn(pictureCases), NamedByRow{});
 
 TEST(Pictures, NothingWithoutDrawing)
 {
@@ -873,7 +873,8 @@ std::string inChildWithin(std::chrono::seconds limit, const std::function<std::s
 // Lists of random lengths and values, with random sets of pointer labels on random nodes (or on
 // NULL), as listfromend and the other programs place them: every picture ends, shows every
 // label's name whole, and keeps off the last column of an 80-column terminal.
-TEST(LabelLayout, EndsAndShowsEveryLabelForRandomListsAndLabels)
+// Ends, and shows every label, for random lists and labels.
+TEST(LabelLayout, EveryLabelOfRandomLists)
 {
     std::string problem = inChildWithin(std::chrono::seconds(30), [] {
         const std::vector<std::string> names = {"first", "trailing", "leading", "head", "tail", "last", "left",
@@ -948,12 +949,12 @@ const ColumnCase columnCases[] = {
 
 class Columns : public testing::TestWithParam<ColumnCase> {};
 
-TEST_P(Columns, AsATerminalCountsThem)
+TEST_P(Columns, AsATerminal)
 {
     EXPECT_EQ(columnsOf(GetParam().point), GetParam().columns);
 }
 
-INSTANTIATE_TEST_SUITE_P(Characters, Columns, testing::ValuesIn(columnCases), NamedByRow{});
+INSTANTIATE_TEST_SUITE_P(Chars, Columns, testing::ValuesIn(columnCases), NamedByRow{});
 
 struct NameCase {
     const char* name;
@@ -982,7 +983,8 @@ class WideNames : public testing::TestWithParam<NameCase> {};
 // A register of names in any script: every line of a box as wide as its borders, at a terminal,
 // so each box's right border stands in one column; and no line reaching the 80th column, however
 // many boxes a row holds.
-TEST_P(WideNames, BoxesLineUpAndKeepOffTheLastColumn)
+// The boxes line up and keep off the last column.
+TEST_P(WideNames, LineUp)
 {
     const char* text = GetParam().text;
     std::vector<Employee> employees;
@@ -1014,7 +1016,8 @@ INSTANTIATE_TEST_SUITE_P(Register, WideNames, testing::ValuesIn(nameCases), Name
 
 // ---- A long run ----
 
-TEST(LongRun, KeepsTheFirstHundredThenEveryTenthThenEveryHundredth)
+// Keeps the first hundred, then every tenth, then every hundredth.
+TEST(LongRun, HundredThenTenthsThenHundredths)
 {
     const std::pair<unsigned long long, bool> cases[] = {{1, true}, {99, true}, {100, true}, {101, false},
         {109, false}, {110, true}, {990, true}, {999, false}, {1000, true}, {1001, false}, {1010, false},
@@ -1050,13 +1053,14 @@ const RangeCase rangeCases[] = {
     {"TwoMarksCloseShareARun", 1000, {300, 304}, {{0, 8}, {299, 306}, {996, 1000}}},
     {"ThreeNodesBetweenAreShown", 1000, {300, 306}, {{0, 8}, {299, 308}, {996, 1000}}},
     {"FourNodesBetweenAreHidden", 1000, {300, 307}, {{0, 8}, {299, 302}, {306, 309}, {996, 1000}}},
-    {"MarkFourAfterTheFirstNodesHidesFour", 100, {13}, {{0, 8}, {12, 15}, {96, 100}}},
-    {"MarkThreeAfterTheFirstNodesJoinsThem", 100, {12}, {{0, 14}, {96, 100}}},
+    {"MarkFourAfterFirstHides", 100, {13}, {{0, 8}, {12, 15}, {96, 100}}},
+    {"MarkThreeAfterFirstJoins", 100, {12}, {{0, 14}, {96, 100}}},
 };
 
 class ShownRanges : public testing::TestWithParam<RangeCase> {};
 
-TEST_P(ShownRanges, FirstLastAndMarkedNodes)
+// The first, the last and the marked nodes.
+TEST_P(ShownRanges, Marked)
 {
     const RangeCase& row = GetParam();
     std::vector<std::pair<std::size_t, std::size_t>> shown;
