@@ -53,6 +53,10 @@ PauseAnswer pauseAtPicture(const char* position, std::size_t width);
 // A picture's number as typed at a pause: digits alone, at most 18 of them; 0 when it is none.
 unsigned long long pictureNumber(const char* digits);
 
+// What a line typed at the pause asks (null: none came, as at the end of the terminal's input):
+// q to end the pauses, < or > to step, a number (or # and a number) to jump, anything else goes on.
+PauseAnswer pauseLineAnswer(const char* line);
+
 // Shows a picture again at a pause, on the terminal the pause is at (never on standard output,
 // which keeps the dialogue as it was).
 void showAtPause(const char* text, std::size_t length);

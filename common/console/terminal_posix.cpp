@@ -233,14 +233,7 @@ PauseAnswer pauseWithLine(int terminal, const std::string& prompt)
     bool echoed = ::tcgetattr(terminal, &settings) == 0 && (settings.c_lflag & ECHO) != 0
         && (settings.c_lflag & ICANON) != 0 && answered;
     writeText(terminal, echoed ? "\033[A\r\033[K" : "\r\033[K");
-    const char* number = answer[0] == '#' ? answer + 1 : answer;
-    if (!answered || std::strcmp(answer, "q") == 0 || std::strcmp(answer, "Q") == 0)
-        return {Kind::noMorePauses};
-    if (std::strcmp(answer, "<") == 0 || std::strcmp(answer, ">") == 0)
-        return {answer[0] == '<' ? Kind::back : Kind::forward};
-    if (pictureNumber(number) != 0)
-        return {Kind::jump, pictureNumber(number)};
-    return {Kind::goOn};
+    return pauseLineAnswer(answered ? answer : nullptr);
 }
 
 // Keys read at a pause after the one that answered it: the next pause (after back, forward or a

@@ -198,14 +198,7 @@ PauseAnswer pauseAtPicture(const char* position, std::size_t width)
     bool answered = readAnswer(input, answer);
     if (answered)
         erasePrompt(output);
-    const char* number = answer[0] == '#' ? answer + 1 : answer;
-    if (!answered || std::strcmp(answer, "q") == 0 || std::strcmp(answer, "Q") == 0)
-        return {Kind::noMorePauses};
-    if (std::strcmp(answer, "<") == 0 || std::strcmp(answer, ">") == 0)
-        return {answer[0] == '<' ? Kind::back : Kind::forward};
-    if (pictureNumber(number) != 0)
-        return {Kind::jump, pictureNumber(number)};
-    return {Kind::goOn};
+    return pauseLineAnswer(answered ? answer : nullptr);
 }
 
 void showAtPause(const char* text, std::size_t length)

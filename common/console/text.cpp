@@ -250,3 +250,17 @@ unsigned long long pictureNumber(const char* digits)
     std::from_chars(typed.data(), typed.data() + typed.size(), number);
     return number;
 }
+
+PauseAnswer pauseLineAnswer(const char* line)
+{
+    using Kind = PauseAnswer::Kind;
+    std::string_view answer = line != nullptr ? line : "q";
+    if (answer == "q" || answer == "Q")
+        return {Kind::noMorePauses};
+    if (answer == "<" || answer == ">")
+        return {answer == "<" ? Kind::back : Kind::forward};
+    unsigned long long picture = pictureNumber(line + (answer.starts_with('#') ? 1 : 0));
+    if (picture != 0)
+        return {Kind::jump, picture};
+    return {Kind::goOn};
+}
