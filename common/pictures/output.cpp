@@ -334,8 +334,8 @@ bool finishDot()
 
 void recordAsHtml(const char* path)
 {
-    // Made once and never destroyed: the page is written by an exit function (program_end.cpp),
-    // after the destructors of statics made later would have run.
+    // Made here and released by finishHtml, not a static: the page is written by an exit function
+    // (program_end.cpp), after the destructors of statics made later would have run.
     htmlRecorder = new HtmlRecorder;
     htmlPath = path;
     recordingDialogue = true;
@@ -350,6 +350,7 @@ bool finishHtml(const char* title)
     watchStandardOutput(nullptr);
     watchInput(nullptr);
     HtmlPage page = recordedPage(*htmlRecorder, title);
+    delete htmlRecorder;
     htmlRecorder = nullptr;
     return writeHtmlPage(htmlPath, page);
 }
