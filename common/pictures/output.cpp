@@ -69,7 +69,13 @@ bool longRunNoted = false;
 void (*lastLeftOut)() = nullptr;
 // Since the last picture drawn: the pictures left out, and the nodes they added.
 unsigned long long leftOutSinceDrawn = 0;
-std::vector<const void*> addedLeftOut;
+// Made at first use and never destroyed: the command line (before main) clears it, and the last
+// picture left out is drawn by an exit function, after the destructors of statics have run.
+std::vector<const void*>& addedLeftOut()
+{
+    static auto* added = new std::vector<const void*>;
+    return *added;
+}
 bool late = false;
 
 // The last text pictures shown with pauses, to step back to at a pause: picture n (from 1) in
@@ -141,7 +147,7 @@ void setPictures(const PictureSettings& wanted)
     longRunNoted = false;
     lastLeftOut = nullptr;
     leftOutSinceDrawn = 0;
-    addedLeftOut.clear();
+    addedLeftOut().clear();
 }
 
 const PictureSettings& pictureSettings()
@@ -218,12 +224,12 @@ unsigned long long picturesNotDrawn()
 void rememberAdded(const void* node)
 {
     if (node != nullptr)
-        addedLeftOut.push_back(node);
+        addedLeftOut().push_back(node);
 }
 
 bool addedSinceLastDrawn(const void* node)
 {
-    for (const void* added : addedLeftOut)
+    for (const void* added : addedLeftOut())
         if (added == node)
             return true;
     return false;
@@ -297,7 +303,7 @@ void emit(const std::string& caption, const std::string& text, const std::string
 {
     lastLeftOut = nullptr;
     leftOutSinceDrawn = 0;
-    addedLeftOut.clear();
+    addedLeftOut().clear();
     std::string printed = settings.text ? captionLines(caption) + text : std::string();
     if (htmlRecorder != nullptr)
         recordForHtml(caption, text, printed);
