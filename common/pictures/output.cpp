@@ -69,12 +69,15 @@ bool longRunNoted = false;
 void (*lastLeftOut)() = nullptr;
 // Since the last picture drawn: the pictures left out, and the nodes they added.
 unsigned long long leftOutSinceDrawn = 0;
-// Made at first use and never destroyed: the command line (before main) clears it, and the last
-// picture left out is drawn by an exit function, after the destructors of statics have run.
-std::vector<const void*>& addedLeftOut()
+// Made when the first node is added and never destroyed: the last picture left out is drawn by an
+// exit function, after the destructors of statics have run. Nothing is made before then, so a
+// program that draws nothing asks for no memory for it.
+std::vector<const void*>* addedLeftOut = nullptr;
+
+void forgetAdded()
 {
-    static auto* added = new std::vector<const void*>;
-    return *added;
+    if (addedLeftOut != nullptr)
+        addedLeftOut->clear();
 }
 bool late = false;
 
@@ -147,7 +150,7 @@ void setPictures(const PictureSettings& wanted)
     longRunNoted = false;
     lastLeftOut = nullptr;
     leftOutSinceDrawn = 0;
-    addedLeftOut().clear();
+    forgetAdded();
 }
 
 const PictureSettings& pictureSettings()
@@ -223,13 +226,18 @@ unsigned long long picturesNotDrawn()
 
 void rememberAdded(const void* node)
 {
-    if (node != nullptr)
-        addedLeftOut().push_back(node);
+    if (node == nullptr)
+        return;
+    if (addedLeftOut == nullptr)
+        addedLeftOut = new std::vector<const void*>;
+    addedLeftOut->push_back(node);
 }
 
 bool addedSinceLastDrawn(const void* node)
 {
-    for (const void* added : addedLeftOut())
+    if (addedLeftOut == nullptr)
+        return false;
+    for (const void* added : *addedLeftOut)
         if (added == node)
             return true;
     return false;
@@ -303,7 +311,7 @@ void emit(const std::string& caption, const std::string& text, const std::string
 {
     lastLeftOut = nullptr;
     leftOutSinceDrawn = 0;
-    addedLeftOut().clear();
+    forgetAdded();
     std::string printed = settings.text ? captionLines(caption) + text : std::string();
     if (htmlRecorder != nullptr)
         recordForHtml(caption, text, printed);
