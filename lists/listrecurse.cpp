@@ -5,12 +5,20 @@
 #include "pictures/draw.h"
 #include "list/list.h"
 
+// The list being printed, for the picture of the calls pending when the recursion reaches its end.
+static const ListNode* printedList = nullptr;
+
+// Each value on the way in; the calls print nothing as they return.
 static void printListRecursive(const ListNode* node)
 {
-    if (node == nullptr)
+    if (node == nullptr) {
+        drawPendingCalls("printListRecursive", "node", printedList);
+        drawReturnStep("printListRecursive", "node", node, nullptr);
         return;
+    }
     std::printf("%d    ", node->value);
     printListRecursive(node->next);
+    drawReturnStep("printListRecursive", "node", node, nullptr);
 }
 
 int main()
@@ -18,8 +26,8 @@ int main()
     ListNode* head = nullptr;
     buildCountdownList(head);
     drawList("list built", "head", head);
+    printedList = head;
     printListRecursive(head);
-    drawPendingCalls("printListRecursive", "node", head);
     freeList(head);
     return 0;
 }

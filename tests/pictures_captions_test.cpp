@@ -38,6 +38,19 @@ const std::string fivePersons = "Ann\n34\nBob\n27\nCy\n5\nDee\n61\nEve\n19\n";
 const std::vector<std::string> fivePersonCaptions = {"-- person 1 entered --", "-- person 2 entered --",
     "-- person 3 entered --", "-- person 4 entered --", "-- person 5 entered --"};
 
+std::vector<std::string> listrecurseStepCaptions()
+{
+    std::vector<std::string> captions;
+    for (int value = 0; value <= 9; ++value)
+        captions.push_back("-- after inserting " + std::to_string(value) + " --");
+    captions.push_back("-- list built --");
+    captions.push_back("-- the calls pending at the deepest point of printListRecursive --");
+    captions.push_back("-- printListRecursive(node = NULL) returns, printing nothing --");
+    for (int value = 0; value <= 9; ++value)
+        captions.push_back("-- printListRecursive(node -> " + std::to_string(value) + ") returns, printing nothing --");
+    return captions;
+}
+
 const std::vector<CaptionCase> captionCases = {
     {"listcount", "listcount", "", {"-- list built --"}},
     {"listshow", "listshow", "", {"-- list built --"}},
@@ -78,6 +91,8 @@ const std::vector<CaptionCase> captionCases = {
         {"-- after entering 1 --", "-- after entering 2 --", "-- list entered --", "-- last found --",
             "-- ring closed --"},
         {"--draw=steps"}},
+    // The values go out on the way in: the calls print nothing as they return, the last first.
+    {"listrecurse_steps", "listrecurse", "", listrecurseStepCaptions(), {"--draw=steps"}},
 };
 
 // The caption lines of a run's standard output, in order.
