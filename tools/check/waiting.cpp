@@ -69,14 +69,17 @@ bool readingInput(Run& run)
     return quietLook(run).activity == Activity::readingInput && run.child.pending.empty();
 }
 
-// Whether the program waits for input for good: blocked in a read, and still, a moment later,
-// with nothing printed meanwhile. A line typed at a terminal reaches the program's read a moment
-// after it is sent, through the terminal's own work; a pipe hands it over at once.
+// Whether the program waits for input for good: blocked in a read, and still, a while later,
+// with nothing printed meanwhile. What a program writes to a terminal reaches the checker's side
+// through the terminal's own work, which on a busy machine can lag well behind the write (a C
+// program's output is flushed as it starts the read), and a line typed there reaches the read the
+// same way; a pipe hands both over at once. Output that comes ends the wait at once, so the time
+// is spent only on a program that does wait.
 bool waitsForInput(Run& run)
 {
     if (!readingInput(run))
         return false;
-    if (run.child.atTerminal && takeOutput(run, 5))
+    if (run.child.atTerminal && takeOutput(run, static_cast<int>(settleTime.count())))
         return false;
     return !run.child.atTerminal || readingInput(run);
 }
