@@ -8,6 +8,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <map>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -124,7 +127,7 @@ head
 unlinked
 1 INSERT  2 DELETE  3 DISPLAY  4 SEARCH  5 EXIT
 )"},
-            {"unlinked:next:c -> item3:value:s", "item2:next:c -> item3:value:w [tailclip=false, " + changedLink + "]"}},
+            {"unlinked:next:c -> item3:value:s", "item2:next:c -> item3:value:w [tailclip=false, " + changedLink}},
         // The last record deleted: its next is left NULL, and in DOT it leads to the NULL, not to
         // an empty cell.
         {"register_last_deleted_to_null", "staffroll", {"--draw"},
@@ -160,7 +163,7 @@ node 1 differs, 900000 != 900001: unequal
 |  +---+  +---+  +---+  |
 +=======================+
 )"},
-            {"item2:next:c -> item0:s [tailclip=false, " + changedLink + "]"}},
+            {"item2:next:c -> item0:s [tailclip=false, constraint=false, " + changedLink + "]"}},
         // A thinned run of --draw=steps: after picture 100 only every 10th; the 110th says nine
         // steps were not drawn and marks all ten nodes added since picture 100 that it shows.
         {"thinned_steps_say_how_many", "listbackward", {"--draw=steps"}, numberedEntries(110, 1),
@@ -236,5 +239,130 @@ TEST_P(Chains, Dot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, Chains, testing::ValuesIn(chainCases()), NamedByRow{});
+
+// ---- Slides: the README's PNG command makes every graph of a run at one scale ----
+
+// `dot -Tpng -Gsize=6.4,3.6` shrinks only a graph larger than 6.4 by 3.6 inches: a graph within
+// that size keeps the node size of every other. Graphviz's own layout (-Tplain) tells each
+// graph's size and where its first box stands, which must not jump sideways from slide to slide.
+struct SlideRun {
+    std::string name;
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string input;
+};
+
+void PrintTo(const SlideRun& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+struct Layout {
+    double width = 0;
+    double height = 0;
+    double firstBoxX = -1;
+};
+
+Layout layoutOf(const std::string& graph, const std::string& path)
+{
+    {
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        if (file == nullptr)
+            return {};
+        std::fputs(graph.c_str(), file);
+        std::fclose(file);
+    }
+    RunResult plain = runCommand({"/bin/sh", "-c", "timeout 120 dot -Tplain '" + path + "'"}, "");
+    Layout layout;
+    std::istringstream lines(plain.out);
+    for (std::string kind; lines >> kind;) {
+        if (kind == "graph") {
+            double scale = 0;
+            lines >> scale >> layout.width >> layout.height;
+        } else if (kind == "node") {
+            std::string name;
+            double x = 0;
+            lines >> name >> x;
+            if (name == "item0")
+                layout.firstBoxX = x;
+        }
+        lines.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return layout;
+}
+
+std::string ringEntries(int count)
+{
+    std::vector<int> values;
+    for (int i = 0; i < count; ++i)
+        values.push_back(i);
+    return entryAnswers(values);
+}
+
+std::string treeEntries()
+{
+    std::string input;
+    for (int value : {50, 30, 70, 20, 40, 60, 80, 10, 25})
+        input += std::to_string(value) + "\n1\n";
+    return input + "35\n0\n";
+}
+
+// Records of short names: boxes of the width of a value.
+std::string shortRecords()
+{
+    std::string input;
+    for (int i = 1; i <= 7; ++i)
+        input += "1\n" + std::to_string(i) + "\nAnn\nClerk\n";
+    return input + "2\n4\n5\n";
+}
+
+const std::vector<SlideRun> slideRuns = {
+    // The pointers walk along a list of two rows: the boxes keep their columns.
+    {"listfromend_pointers_walk", "listfromend", {"--draw=steps"}, numberedEntries(6, 10) + "2\n"},
+    {"listring_of_five", "listring", {"--draw=steps"}, ringEntries(5)},
+    {"listring_of_a_thousand", "listring", {"--draw"}, ringEntries(1000)},
+    {"linkqueue_nine_then_dequeue", "linkqueue", {"--draw=steps"}, enqueues(9, 10) + "2\n5\n"},
+    {"staffroll_seven_then_delete", "staffroll", {"--draw=steps"}, shortRecords()},
+    {"treering_conversion_steps", "treering", {"--draw=steps"}, treeEntries()},
+};
+
+class Slides : public testing::TestWithParam<SlideRun> {};
+
+TEST_P(Slides, OneScale)
+{
+    const SlideRun& row = GetParam();
+    ASSERT_EQ(std::system("command -v dot >/dev/null 2>&1"), 0) << "Graphviz's dot is needed (Debian: graphviz)";
+    std::string dotPath = temporaryPath(row.name + ".dot");
+    RunOptions options;
+    options.arguments = row.arguments;
+    options.arguments.push_back("--dot=" + dotPath);
+    ASSERT_EQ(describeEnd(runProgram(row.program, row.input, options)), "exit 0");
+    std::string dot = fileText(dotPath);
+    std::string graphPath = dotPath + ".one";
+    std::map<std::string, double> firstX;  // of each kind of graph, the first of its kind
+    std::size_t chains = 0;
+    for (std::size_t at = dot.find("digraph "); at != std::string::npos;) {
+        std::size_t next = dot.find("digraph ", at + 1);
+        std::string graph = dot.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        at = next;
+        // The chains and the conversion's rows; trees and calls are laid out by Graphviz alone.
+        if (graph.find("rank=same;") == std::string::npos || graph.starts_with("digraph tree"))
+            continue;
+        ++chains;
+        Layout layout = layoutOf(graph, graphPath);
+        std::string name = graph.substr(8, graph.find(' ', 8) - 8);
+        EXPECT_LE(layout.width, 6.42) << name;
+        EXPECT_LE(layout.height, 3.6) << name;
+        ASSERT_GE(layout.firstBoxX, 0) << graph;
+        std::string kind = name.substr(0, name.find('_'));
+        firstX.try_emplace(kind, layout.firstBoxX);
+        EXPECT_NEAR(layout.firstBoxX, firstX[kind], 0.25) << name << ": the first box moved sideways";
+    }
+    EXPECT_GT(chains, 1u);
+    std::remove(graphPath.c_str());
+    std::remove(dotPath.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, Slides, testing::ValuesIn(slideRuns), NamedByRow{});
 
 }  // namespace

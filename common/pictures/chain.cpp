@@ -5,6 +5,7 @@
 // trees.cpp).
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -412,6 +413,123 @@ bool isBox(const Item& item)
     return item.kind == Item::Kind::node || item.kind == Item::Kind::unlinked;
 }
 
+// Every place of a row is one width in inches, boxes, NULL and runs left out alike (what is
+// narrower stands in the middle of its place), so that the columns stand where they stood on the
+// slide before: the widest box of one value, or of two links and a value, and a run of some
+// thousands; wider where a box holds a longer line of text (the register's records).
+double slotInches(const Chain& chain)
+{
+    std::size_t longest = 0;
+    for (const Item& item : chain.items)
+        for (const std::string& line : item.lines)
+            longest = std::max(longest, widthOf(line));
+    for (const std::string& line : chain.unlinked.lines)
+        longest = std::max(longest, widthOf(line));
+    // A character of the boxes' font is 8.4 points wide; the fields of the links and the padding
+    // take 40 points more; 72 points to the inch.
+    double boxes = static_cast<double>(longest) * 8.4 / 72 + 40.0 / 72;
+    return std::max(chain.bothLinks ? 1.6 : 1.35, boxes);
+}
+
+std::string slotWidth(const Chain& chain)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", slotInches(chain));
+    return text;
+}
+
+// As many places as a slide's width holds, at most dotRowLength (dotRowLengthBothLinks).
+std::size_t rowLength(const Chain& chain)
+{
+    constexpr double slideWidth = 6.3;
+    constexpr double between = 0.2;  // the graph's nodesep
+    std::size_t most = chain.bothLinks ? picture::dotRowLengthBothLinks : picture::dotRowLength;
+    auto fitting = static_cast<std::size_t>((slideWidth + between) / (slotInches(chain) + between));
+    return std::clamp<std::size_t>(fitting, 1, most);
+}
+
+// How many rows of the chain a slide holds: three rows of boxes of one line, two of taller
+// boxes (the register's records), and a row fewer where a node just unlinked takes one of its own.
+std::size_t slideRows(const Chain& chain)
+{
+    bool tall = std::any_of(chain.items.begin(), chain.items.end(), [](const Item& item) { return item.lines.size() > 1; });
+    std::size_t rows = tall ? 2 : 3;
+    return chain.unlinked.kind == Item::Kind::unlinked ? rows - 1 : rows;
+}
+
+// A chain as its slide shows it: at most slideRows full rows, so that they fit a slide's height
+// at the scale of every other slide. The items that tell the moment are kept (the first,
+// those a pointer names, what just changed and the items at both ends of a changed link, the
+// NULL, a ring's last item and where a node just unlinked leads), then the first items and the
+// last ones in turn while there is room; each run of the others becomes one run left out.
+Chain fittedToSlide(const Chain& chain)
+{
+    const std::size_t count = chain.items.size();
+    const std::size_t most = slideRows(chain) * rowLength(chain);
+    if (count <= most)
+        return chain;
+    std::vector<bool> kept(count, false);
+    auto keep = [&](std::size_t i) {
+        if (i < count)
+            kept[i] = true;
+    };
+    keep(0);
+    keep(chain.unlinkedNext);
+    if (chain.ring)
+        keep(count - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Item& item = chain.items[i];
+        if (!item.label.empty() || item.added || item.kind == Item::Kind::end || item.kind == Item::Kind::none)
+            keep(i);
+        if (item.linkChanged && i > 0) {
+            keep(i - 1);
+            keep(i);
+        }
+        if (item.relinked) {
+            keep(i);
+            keep(i + 1);
+        }
+    }
+    // Each item kept takes a place, and so does each run of the others.
+    auto places = [&] {
+        std::size_t total = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            if (kept[i] || i == 0 || kept[i - 1])
+                ++total;
+        return total;
+    };
+    // From the front two for each one from the back.
+    for (std::size_t front = 1, back = count - 1, turn = 0; front < back; ++turn) {
+        std::size_t candidate = turn % 3 == 2 ? back-- : front++;
+        if (kept[candidate])
+            continue;
+        kept[candidate] = true;
+        if (places() > most) {
+            kept[candidate] = false;
+            break;
+        }
+    }
+    Chain fitted = chain;
+    fitted.items.clear();
+    fitted.unlinkedNext = nowhere;
+    for (std::size_t i = 0; i < count;) {
+        if (kept[i]) {
+            if (i == chain.unlinkedNext)
+                fitted.unlinkedNext = fitted.items.size();
+            fitted.items.push_back(chain.items[i++]);
+            continue;
+        }
+        std::size_t hidden = 0;
+        for (; i < count && !kept[i]; ++i)
+            hidden += chain.items[i].kind == Item::Kind::hidden ? chain.items[i].hidden : 1;
+        Item run;
+        run.kind = Item::Kind::hidden;
+        run.hidden = hidden;
+        fitted.items.push_back(run);
+    }
+    return fitted;
+}
+
 std::string itemNode(const Chain& chain, std::size_t i, bool markLine)
 {
     const Item& item = chain.items[i];
@@ -430,27 +548,26 @@ std::string itemNode(const Chain& chain, std::size_t i, bool markLine)
         label = inRowLabel("NULL", false, markLine);
         break;
     }
-    return "  " + itemName(i) + " [label=" + label + "];\n";
+    return "  " + itemName(i) + " [label=" + label + ", margin=0, width=" + slotWidth(chain) + ", height=0.3];\n";
 }
 
-// The items of a chain in its graph's rows (a node just unlinked aside), and how many a row holds:
-// rows as even as they can be.
+// The items of a chain in its graph's rows (a node just unlinked aside), dotRowLength to a row:
+// an item keeps its row and column from slide to slide while the chain grows.
 struct DotRows {
     std::vector<std::size_t> inRow;
-    std::size_t perRow = 1;
+    std::size_t perRow = picture::dotRowLength;
 };
 
 DotRows dotRowsOf(const Chain& chain)
 {
     DotRows rows;
+    rows.perRow = rowLength(chain);
     for (std::size_t i = 0; i < chain.items.size(); ++i)
         if (chain.items[i].kind != Item::Kind::unlinked)
             rows.inRow.push_back(i);
-    const std::size_t most = picture::dotRowLength;
-    std::size_t count = std::max<std::size_t>(1, (rows.inRow.size() + most - 1) / most);
-    rows.perRow = std::max<std::size_t>(1, (rows.inRow.size() + count - 1) / count);
     return rows;
 }
+
 
 // Whether item `to` begins a row of the graph after the first: the link into it wraps, and pulls
 // no box out of its column.
@@ -490,15 +607,16 @@ std::string chainLinks(const Chain& chain, bool markLine)
             dot += "  " + from(to, "left") + " -> " + itemName(i) + (isBox(chain.items[i]) ? ":next:s" : ":s") + " ["
                 + clip(to) + ", style=dashed];\n";
     }
+    // The closing links of a ring take no part in the layout, which keeps every row in its columns.
     if (chain.ring && count > 0) {
         std::size_t last = count - 1;
-        std::string style = clip(last);
+        std::string style = std::string(clip(last)) + ", constraint=false";
         if (chain.items[last].relinked)
             style += std::string(", color=") + changedColour + ", penwidth=2";
         if (chain.bothLinks) {
             dot += "  " + from(last, "next") + " -> item0:left:n [" + style + "];\n";
             if (chain.ringLeftLink)
-                dot += "  item0:left:c -> " + itemName(last) + ":next:s [tailclip=false, style=dashed];\n";
+                dot += "  item0:left:c -> " + itemName(last) + ":next:s [tailclip=false, constraint=false, style=dashed];\n";
         } else {
             dot += "  " + from(last, "next") + " -> item0:s [" + style + "];\n";
         }
@@ -506,37 +624,34 @@ std::string chainLinks(const Chain& chain, bool markLine)
     return dot;
 }
 
-// Each row in one rank, held under the one before, its first box under the first box above it,
-// by an invisible link.
-std::string dotRows(const Chain& chain)
+// Each row in one rank, a full row's width (dotRows), the pointer names of each row's first item
+// in the rank above it.
+std::string chainRows(const Chain& chain)
 {
     DotRows rows = dotRowsOf(chain);
-    const std::vector<std::size_t>& inRow = rows.inRow;
-    std::size_t perRow = rows.perRow;
-    std::string dot;
-    for (std::size_t start = 0; start < inRow.size(); start += perRow) {
-        dot += "  { rank=same;";
-        for (std::size_t i = start; i < std::min(inRow.size(), start + perRow); ++i)
-            dot += " " + itemName(inRow[i]) + ";";
-        dot += " }\n";
-        if (start > 0)
-            dot += "  " + itemName(inRow[start - perRow]) + " -> " + itemName(inRow[start])
-                + " [style=invis, weight=10];\n";
+    std::vector<std::string> names;
+    std::vector<std::string> labelsAbove;
+    std::size_t labelled = 0;
+    for (std::size_t i : rows.inRow) {
+        names.push_back(itemName(i));
+        labelsAbove.push_back(chain.items[i].label.empty() ? std::string() : itemName(labelled, "label"));
+        labelled += chain.items[i].label.empty() ? 0U : 1U;
     }
-    return dot;
+    return dotRows(names, labelsAbove, rows.perRow, slotWidth(chain).c_str());
 }
 
 }  // namespace
 
 namespace picture {
 
-std::string chainDot(const Chain& chain)
+std::string chainDot(const Chain& whole)
 {
+    Chain chain = fittedToSlide(whole);
     std::vector<std::string> notes = chain.notes;
     if (chain.bothLinks)
         notes.push_back("solid arrows: right (next); dashed arrows: left (previous)");
     // Rows close together, so that a wrapped chain keeps to a slide's height.
-    std::string dot = graphStart(chain.kind, chain.caption, notes) + "  ranksep=0.3;\n";
+    std::string dot = graphStart(chain.kind, chain.caption, notes) + "  ranksep=0.1; nodesep=0.2;\n";
     std::string row;
     std::vector<std::pair<std::string, std::string>> labels;
     bool hasUnlinked = chain.unlinked.kind == Item::Kind::unlinked;
@@ -551,17 +666,28 @@ std::string chainDot(const Chain& chain)
     // The row in ranks of at most dotRowLength items, each a straight line under the one before,
     // so that a slide keeps the scale of the others however long its chain is; a node just
     // unlinked in the rank below its row, under the gap it left.
-    dot += dotRows(chain);
+    dot += chainRows(chain);
     dot += chainLinks(chain, markLine);
-    // A node just unlinked in the rank below the row, under the node its next still leads to,
-    // with that link as the code left it.
+    // A node just unlinked apart from the rows, with its next as the code left it: in the rank
+    // under the last row, in the column of the item it leads to, so that no row is pushed aside;
+    // tall boxes (the register's), for which a slide has no room for another row, in a free place
+    // at the end of the last row, a place apart.
     if (hasUnlinked && chain.unlinkedNext < chain.items.size()) {
         std::string next = itemName(chain.unlinkedNext);
         dot += "  unlinked [label=" + boxLabel(chain.unlinked.lines, chain.bothLinks, true, "unlinked", removedColour)
             + "];\n";
-        dot += "  " + next + " -> unlinked [style=invis];\n";
+        const std::size_t perRow = rowLength(chain);
+        std::size_t lastRow = (chain.items.size() - 1) / perRow * perRow;
+        std::size_t last = chain.items.size() - 1;
+        if (slideRows(chain) < 2 && last - lastRow + 1 < perRow) {
+            dot += "  { rank=same; " + itemName(last) + "; unlinked; }\n  " + itemName(last)
+                + " -> unlinked [style=invis, minlen=2];\n";
+        } else {
+            std::size_t under = std::min(lastRow + chain.unlinkedNext % perRow, last);
+            dot += "  " + itemName(under) + " -> unlinked [style=invis];\n";
+        }
         dot += "  unlinked:next:c -> " + next + (isBox(chain.items[chain.unlinkedNext]) ? ":value:s" : ":s")
-            + " [tailclip=false, color=" + removedColour + "];\n";
+            + " [tailclip=false, constraint=false, color=" + removedColour + "];\n";
     }
     if (hasUnlinked && !chain.unlinked.label.empty())
         labels.push_back({chain.unlinked.label, "unlinked"});

@@ -3,6 +3,7 @@
 // tree in trees.cpp, the pending calls in calls.cpp, records, arrays and pointers in records.cpp.
 #include "pictures/dot.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -66,6 +67,14 @@ std::string itemName(std::size_t i, const char* prefix)
     return prefix + std::to_string(i);
 }
 
+// Pointer names that point at one node, one to a line, so that they stand no wider than the node.
+std::string namesOnLines(std::string names)
+{
+    for (std::size_t at = names.find(", "); at != std::string::npos; at = names.find(", ", at))
+        names.replace(at, 2, "\\n");
+    return names;
+}
+
 // Pointer names above the nodes they point to, each as a node of its own with an arrow down.
 std::string dotLabels(const std::vector<std::pair<std::string, std::string>>& labels, const char* prefix)
 {
@@ -73,13 +82,24 @@ std::string dotLabels(const std::vector<std::pair<std::string, std::string>>& la
     std::size_t n = 0;
     for (const auto& [text, target] : labels) {
         std::string name = prefix + std::to_string(n++);
-        dot += "  " + name + " [label=\"" + dotQuoted(text) + "\"];\n  " + name + " -> " + target + ":n;\n";
+        dot += "  " + name + " [label=\"" + namesOnLines(dotQuoted(text)) + "\", margin=\"0.05,0.02\", height=0.2];\n  " + name
+            + " -> " + target + ":n;\n";
     }
     return dot;
 }
 
 // A table of boxed cells; its closing '>' is left off for attributes to follow.
 const char* const tableStart = "<table border=\"0\" cellborder=\"1\" cellspacing=\"0\" cellpadding=\"6\"";
+
+// The word under a box that marks what changed, small, so that a row of marked boxes keeps to a
+// slide's height: the same line empty under the boxes that are not marked.
+std::string markText(const char* mark, const char* colour)
+{
+    std::string font = "<font point-size=\"10\"";
+    if (colour != nullptr)
+        font += std::string(" color=\"") + colour + "\"";
+    return font + ">" + mark + "</font>";
+}
 
 // A node's box: its fields side by side (a left link, its text, its next link), and where a
 // picture marks what changed, a line under every box, with the word that marks it or empty, so
@@ -99,9 +119,8 @@ std::string boxLabel(const std::vector<std::string>& lines, bool bothLinks, bool
         + "</td><td port=\"next\" width=\"24\"></td>";
     std::string under;
     if (markLine)
-        under = "<tr><td border=\"0\" colspan=\"" + std::to_string(bothLinks ? 3 : 2) + "\">"
-            + (mark == nullptr ? std::string(" ") : std::string("<font color=\"") + colour + "\">" + mark + "</font>")
-            + "</td></tr>";
+        under = "<tr><td border=\"0\" cellpadding=\"1\" colspan=\"" + std::to_string(bothLinks ? 3 : 2) + "\">"
+            + markText(mark == nullptr ? " " : mark, colour) + "</td></tr>";
     return std::string("<") + tableStart + colourAttribute + "><tr>" + fields + "</tr>" + under + "</table>>";
 }
 
@@ -126,5 +145,43 @@ std::string inRowLabel(const std::string& text, bool dashedBox, bool markLine)
     if (!markLine)
         return dashedBox ? inner : "\"" + text + "\"";
     return "<<table border=\"0\" cellborder=\"0\" cellspacing=\"0\" cellpadding=\"4\"><tr><td port=\"value\">"
-        + inner.substr(1, inner.size() - 2) + "</td></tr><tr><td> </td></tr></table>>";
+        + inner.substr(1, inner.size() - 2) + "</td></tr><tr><td cellpadding=\"1\">" + markText(" ", nullptr)
+        + "</td></tr></table>>";
+}
+
+// What holds a row's first box under the first box of the row above: in the rank between them,
+// the pointer names on that box, or where it has none an empty point; both held straight.
+std::string rowLink(const std::string& above, const std::string& first, const std::string& labelAbove)
+{
+    std::string between = labelAbove;
+    std::string dot;
+    if (between.empty()) {
+        between = "gap_" + first;
+        dot += "  " + between + " [label=\"\", width=0, height=0.2, margin=0];\n";
+    }
+    return dot + "  " + above + " -> " + between + " [style=invis, weight=10];\n  " + between + " -> " + first
+        + " [style=invis, weight=10];\n";
+}
+
+std::string dotRows(const std::vector<std::string>& names, const std::vector<std::string>& labelsAbove,
+    std::size_t perRow, const char* slotWidth)
+{
+    std::string dot;
+    for (std::size_t start = 0; start < names.size(); start += perRow) {
+        dot += "  { rank=same;";
+        for (std::size_t i = start; i < std::min(names.size(), start + perRow); ++i)
+            dot += " " + names[i] + ";";
+        for (std::size_t place = names.size(); start == 0 && place < perRow; ++place)
+            dot += " " + itemName(place, "place") + ";";
+        dot += " }\n";
+        if (start > 0)
+            dot += rowLink(names[start - perRow], names[start], labelsAbove[start]);
+    }
+    for (std::size_t place = names.size(); place < perRow; ++place) {
+        dot += "  " + itemName(place, "place") + " [label=\"\", margin=0, width=" + slotWidth + "];\n";
+        std::string before = place == 0 ? std::string() : place == names.size() ? names.back() : itemName(place - 1, "place");
+        if (!before.empty())
+            dot += "  " + before + " -> " + itemName(place, "place") + " [style=invis];\n";
+    }
+    return dot;
 }

@@ -40,3 +40,10 @@ std::string leftOutText(std::size_t count);
 std::string hiddenLabel(const std::string& text);
 // A text that stands in a row of boxes (NULL, the ellipsis of nodes left out), level with them.
 std::string inRowLabel(const std::string& text, bool dashedBox, bool markLine);
+// Boxes in rows of perRow, each row in one rank, held two ranks under the one before, its first box
+// under the first box above it: the rank between holds the pointer names of the row below
+// (labelsAbove[i]: the node of the names on box i, or empty), so that a name never widens the row
+// above it. A first row of fewer boxes is filled with empty places slotWidth inches wide, so that
+// every graph of a run is as wide as a full row and its boxes keep their columns.
+std::string dotRows(const std::vector<std::string>& names, const std::vector<std::string>& labelsAbove,
+    std::size_t perRow, const char* slotWidth);

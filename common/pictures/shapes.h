@@ -297,9 +297,10 @@ std::string bufferText(const NameBuffer& buffer);
 // ---- The chain in DOT (chain.cpp), which treering's ring is drawn as too ----
 
 std::string chainDot(const Chain& chain);
-// The most items a row of a chain's graph holds: rows of boxes of one size, so that the slides of
-// a run, at a projector's size, come out at one scale.
+// The most items a row of a chain's graph holds, and with both links, whose boxes are wider: rows
+// of boxes of one size, so that the slides of a run, at a projector's size, come out at one scale.
 constexpr std::size_t dotRowLength = 4;
+constexpr std::size_t dotRowLengthBothLinks = 3;
 
 }  // namespace picture
 

@@ -437,16 +437,21 @@ std::string linkTableText(const LinkTable& table, bool colour)
     return canvas.text(colour);
 }
 
-// In DOT: the nodes in one row in order, each box with its left link, its value and its right
-// link; the right links curve above the row, the left links below it, dashed; the two links just
-// made coloured.
+// In DOT: the nodes in order in rows of conversionRow, each box with its left link, its value and
+// its right link; the right links curve above the row, the left links below it, dashed; the two
+// links just made coloured.
+// The conversion's rows: five boxes of a small value each, so that ten nodes take two rows.
+const char* const conversionSlot = "1.1";
+constexpr std::size_t conversionRow = 5;
+
 std::string linkTableDot(const LinkTable& table)
 {
     std::vector<std::string> notes = table.notes;
     notes.push_back("solid arrows: right; dashed arrows: left");
     notes.insert(notes.end(), table.pending.begin(), table.pending.end());
-    std::string dot = graphStart("conversion", table.caption, notes) + "  nodesep=0.4;\n";
-    std::string sameRank = "  { rank=same;";
+    std::string dot = graphStart("conversion", table.caption, notes) + "  ranksep=0.15; nodesep=0.1;\n";
+    std::vector<std::string> names;
+    std::vector<std::string> labelsAbove;
     std::vector<std::pair<std::string, std::string>> labels;
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
         const LinkRow& row = table.rows[i];
@@ -456,18 +461,20 @@ std::string linkTableDot(const LinkTable& table)
         } else {
             auto cell = [](const char* port, const std::string& target) {
                 std::string text = target == "NULL" ? "<font point-size=\"8\">NULL</font>" : "";
-                return std::string("<td port=\"") + port + "\" width=\"24\">" + text + "</td>";
+                return std::string("<td port=\"") + port + "\" width=\"24\" cellpadding=\"2\">" + text + "</td>";
             };
-            dot += "  " + name + " [label=<" + tableStart + "><tr>" + cell("left", row.left) + "<td port=\"value\">"
-                + htmlEscaped(row.value) + "</td>" + cell("right", row.right) + "</tr></table>>];\n";
-            if (!row.label.empty())
-                labels.push_back({row.label, name});
+            dot += "  " + name + " [label=<" + tableStart + "><tr>" + cell("left", row.left) + "<td port=\"value\" width=\"32\">"
+                + htmlEscaped(row.value) + "</td>" + cell("right", row.right) + "</tr></table>>, margin=0, width="
+                + conversionSlot + "];\n";
         }
-        sameRank += " " + name;
-        if (i > 0)
+        names.push_back(name);
+        labelsAbove.push_back(row.label.empty() ? std::string() : itemName(labels.size(), "label"));
+        if (row.hidden == 0 && !row.label.empty())
+            labels.push_back({row.label, name});
+        if (i > 0 && i % conversionRow != 0)
             dot += "  " + itemName(i - 1) + " -> " + name + " [style=invis];\n";
     }
-    return dot + sameRank + " }\n" + dotLabels(labels);
+    return dot + dotRows(names, labelsAbove, conversionRow, conversionSlot) + dotLabels(labels);
 }
 
 void addLinkEdges(std::string& dot, const LinkTable& table, const std::vector<const void*>& shown,
