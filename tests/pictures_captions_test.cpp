@@ -111,9 +111,14 @@ std::vector<std::string> captionsOf(const std::string& output)
 std::vector<std::string> dotCaptions(const std::string& dot)
 {
     std::vector<std::string> captions;
-    std::regex label(R"re(label="Picture [0-9]+: ((?:[^"\\]|\\.)*?)\\l)re");
-    for (auto it = std::sregex_iterator(dot.begin(), dot.end(), label); it != std::sregex_iterator(); ++it)
-        captions.push_back("-- " + (*it)[1].str() + " --");
+    // A long caption goes on over lines indented by two blanks.
+    std::regex label(R"re(label="Picture [0-9]+: ((?:[^"\\]|\\.)*?)\\l((?:  (?:[^"\\]|\\.)*?\\l)*))re");
+    std::regex continued(R"re(\\l  )re");
+    for (auto it = std::sregex_iterator(dot.begin(), dot.end(), label); it != std::sregex_iterator(); ++it) {
+        std::string rest = (*it)[2].str();
+        rest = std::regex_replace(rest.empty() ? rest : "\\l" + rest.substr(0, rest.size() - 2), continued, " ");
+        captions.push_back("-- " + (*it)[1].str() + rest + " --");
+    }
     return captions;
 }
 

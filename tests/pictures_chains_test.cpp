@@ -187,7 +187,7 @@ node 1 differs, 900000 != 900001: unequal
 (drawn late, as the program ends: the queue as it was after enqueue 115)
 )" + queueKeys},
             {"(4 steps not drawn since the last picture)\\l(drawn late, as the program ends: the queue as it was "
-             "after enqueue 115)\\l"}},
+             "after\\l  enqueue 115)\\l"}},
     };
 }
 
@@ -316,6 +316,17 @@ std::string shortRecords()
     return input + "2\n4\n5\n";
 }
 
+// A tree of five full levels and a branch below them, then 30 nodes in a line.
+std::string tallTreeEntries()
+{
+    std::string input;
+    for (int value : {50, 25, 75, 12, 37, 62, 87, 6, 18, 31, 43, 56, 68, 81, 93, 3, 9, 15, 21, 28, 34})
+        input += std::to_string(value) + "\n1\n";
+    for (int value = 100; value < 130; ++value)
+        input += std::to_string(value) + "\n1\n";
+    return input + "130\n0\n";
+}
+
 const std::vector<SlideRun> slideRuns = {
     // The pointers walk along a list of two rows: the boxes keep their columns.
     {"listfromend_pointers_walk", "listfromend", {"--draw=steps"}, numberedEntries(6, 10) + "2\n"},
@@ -324,6 +335,12 @@ const std::vector<SlideRun> slideRuns = {
     {"linkqueue_nine_then_dequeue", "linkqueue", {"--draw=steps"}, enqueues(9, 10) + "2\n5\n"},
     {"staffroll_seven_then_delete", "staffroll", {"--draw=steps"}, shortRecords()},
     {"treering_conversion_steps", "treering", {"--draw=steps"}, treeEntries()},
+    // Trees of more levels and more nodes in a level than a slide holds, and the calls of a
+    // recursion 30 deep.
+    {"treering_tall_tree", "treering", {"--draw=steps"}, tallTreeEntries()},
+    {"listbackward_thirty_calls", "listbackward", {"--draw=steps"}, numberedEntries(30, 1)},
+    {"listcompare_lists_of_nine", "listcompare", {"--draw"}, listcompareInput()},
+    {"persontable_five_records", "persontable", {"--draw"}, "Ann\n34\nBob\n27\nCy\n5\nDee\n61\nEve\n19\n"},
 };
 
 class Slides : public testing::TestWithParam<SlideRun> {};
@@ -340,25 +357,25 @@ TEST_P(Slides, OneScale)
     std::string dot = fileText(dotPath);
     std::string graphPath = dotPath + ".one";
     std::map<std::string, double> firstX;  // of each kind of graph, the first of its kind
-    std::size_t chains = 0;
+    std::size_t graphs = 0;
     for (std::size_t at = dot.find("digraph "); at != std::string::npos;) {
         std::size_t next = dot.find("digraph ", at + 1);
         std::string graph = dot.substr(at, next == std::string::npos ? std::string::npos : next - at);
         at = next;
-        // The chains and the conversion's rows; trees and calls are laid out by Graphviz alone.
-        if (graph.find("rank=same;") == std::string::npos || graph.starts_with("digraph tree"))
-            continue;
-        ++chains;
+        ++graphs;
         Layout layout = layoutOf(graph, graphPath);
         std::string name = graph.substr(8, graph.find(' ', 8) - 8);
         EXPECT_LE(layout.width, 6.42) << name;
         EXPECT_LE(layout.height, 3.6) << name;
-        ASSERT_GE(layout.firstBoxX, 0) << graph;
+        // The boxes in rows: the chains and the conversion's; trees, calls and records are laid
+        // out by Graphviz alone.
+        if (graph.find("rank=same;") == std::string::npos || layout.firstBoxX < 0 || graph.starts_with("digraph tree"))
+            continue;
         std::string kind = name.substr(0, name.find('_'));
         firstX.try_emplace(kind, layout.firstBoxX);
         EXPECT_NEAR(layout.firstBoxX, firstX[kind], 0.25) << name << ": the first box moved sideways";
     }
-    EXPECT_GT(chains, 1u);
+    EXPECT_GT(graphs, 1u);
     std::remove(graphPath.c_str());
     std::remove(dotPath.c_str());
 }

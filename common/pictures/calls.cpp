@@ -46,29 +46,61 @@ std::string callsText(const Calls& calls)
 
 // ---- In DOT ----
 
-// The calls one under the other, each calling the next.
+// The most rows of calls a slide shows: the first calls and the last ones, and a row for those
+// left out between, so that a long recursion keeps to a slide's height at the scale of the rest.
+constexpr std::size_t slideFirstCalls = 3;
+constexpr std::size_t slideLastCalls = 2;
+
+// One row of the stack of calls, in a smaller type than the boxes of a chain.
+std::string callRow(const std::string& text, const char* attributes = "")
+{
+    return std::string("<tr><td align=\"left\"") + attributes + "><font point-size=\"12\">" + text
+        + "</font></td></tr>";
+}
+
+// The call returning and what it did, on two rows, so that the box keeps within a slide's width.
+std::string returningRows(const std::string& returning)
+{
+    std::size_t cut = returning.find(" returns");
+    if (cut == std::string::npos)
+        return callRow(htmlEscaped(returning));
+    return callRow(htmlEscaped(returning.substr(0, cut))) + callRow(htmlEscaped(returning.substr(cut + 1)));
+}
+
+// The calls as one stack, the first at the top, each row calling the one under it; those left out
+// in a dashed row; a call returning in a box of its own under the stack, its arrow back to the
+// call it returns to.
 std::string callsDot(const Calls& calls)
 {
-    std::string dot = graphStart("calls", calls.caption);
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < calls.lines.size(); ++i) {
-        if (i == calls.hiddenAfter && calls.hidden > 0) {
-            names.push_back("hidden");
-            dot += "  hidden [label=" + hiddenLabel(leftOutText(calls.hidden) + " calls") + "];\n";
-        }
-        names.push_back(itemName(i));
-        dot += "  " + names.back() + " [label=<" + tableStart + "><tr><td align=\"left\">" + htmlEscaped(calls.lines[i])
-            + "</td></tr></table>>];\n";
+    std::string dot = graphStart("calls", calls.caption) + "  ranksep=0.3;\n";
+    // The rows the slide shows, and how many calls the dashed row stands for.
+    const std::vector<std::string>& lines = calls.lines;
+    std::size_t hidden = calls.hidden;
+    std::size_t hiddenAfter = calls.hidden > 0 ? calls.hiddenAfter : lines.size();
+    std::size_t lastFrom = hiddenAfter;
+    if (lines.size() > slideFirstCalls + slideLastCalls) {
+        hidden += lines.size() - slideFirstCalls - slideLastCalls;
+        hiddenAfter = slideFirstCalls;
+        lastFrom = lines.size() - slideLastCalls;
     }
-    for (std::size_t i = 0; i + 1 < names.size(); ++i)
-        dot += "  " + names[i] + " -> " + names[i + 1] + " [label=\" calls\"];\n";
-    // The call returning, under the call it returns to.
+    std::string rows;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == hiddenAfter && hidden > 0)
+            rows += callRow(htmlEscaped(leftOutText(hidden) + " calls"), " style=\"dashed\"");
+        if (i >= hiddenAfter && i < lastFrom)
+            continue;
+        bool last = i + 1 == lines.size();
+        rows += callRow(htmlEscaped(lines[i]), last ? " port=\"last\"" : "");
+    }
+    if (!rows.empty())
+        dot += std::string("  stack [label=<<table border=\"0\" cellborder=\"1\" cellspacing=\"0\" cellpadding=\"3\">")
+            + rows + "</table>>];\n";
     if (!calls.returning.empty()) {
-        dot += std::string("  returning [label=<") + tableStart + " color=\"" + changedColour
-            + "\"><tr><td align=\"left\">" + htmlEscaped(calls.returning) + "</td></tr></table>>];\n";
-        if (!names.empty())
-            dot += "  " + names.back() + " -> returning [dir=back, label=\" returns to\", style=dashed, color="
-                + changedColour + "];\n";
+        dot += std::string("  returning [label=<<table border=\"0\" cellborder=\"1\" cellspacing=\"0\" cellpadding=\"3\"")
+            + " color=\"" + changedColour + "\">" + returningRows(calls.returning) + "</table>>];\n";
+        if (!rows.empty())
+            dot += std::string("  stack:last:s -> returning [dir=back, xlabel=\" returns to\", style=dashed, color=") + changedColour
+                + "];\n";
     }
     return dot + "}\n";
 }

@@ -406,6 +406,34 @@ std::vector<Range> shownRanges(std::size_t count, const std::vector<std::size_t>
 
 // ---- The chain in DOT ----
 
+namespace picture {
+
+void keepForSlide(std::vector<bool>& kept, std::size_t most)
+{
+    const std::size_t count = kept.size();
+    // Each place kept takes a place, and so does each run of the others.
+    auto places = [&] {
+        std::size_t total = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            if (kept[i] || i == 0 || kept[i - 1])
+                ++total;
+        return total;
+    };
+    // From the front two for each one from the back.
+    for (std::size_t front = 1, back = count - 1, turn = 0; count > 0 && front < back; ++turn) {
+        std::size_t candidate = turn % 3 == 2 ? back-- : front++;
+        if (kept[candidate])
+            continue;
+        kept[candidate] = true;
+        if (places() > most) {
+            kept[candidate] = false;
+            break;
+        }
+    }
+}
+
+}  // namespace picture
+
 namespace {
 
 bool isBox(const Item& item)
@@ -428,6 +456,9 @@ double slotInches(const Chain& chain)
     // A character of the boxes' font is 8.4 points wide; the fields of the links and the padding
     // take 40 points more; 72 points to the inch.
     double boxes = static_cast<double>(longest) * 8.4 / 72 + 40.0 / 72;
+    for (const Item& item : chain.items)
+        if (item.kind == Item::Kind::hidden)
+            boxes = std::max(boxes, leftOutInches(item.hidden));
     return std::max(chain.bothLinks ? 1.6 : 1.35, boxes);
 }
 
@@ -490,25 +521,7 @@ Chain fittedToSlide(const Chain& chain)
             keep(i + 1);
         }
     }
-    // Each item kept takes a place, and so does each run of the others.
-    auto places = [&] {
-        std::size_t total = 0;
-        for (std::size_t i = 0; i < count; ++i)
-            if (kept[i] || i == 0 || kept[i - 1])
-                ++total;
-        return total;
-    };
-    // From the front two for each one from the back.
-    for (std::size_t front = 1, back = count - 1, turn = 0; front < back; ++turn) {
-        std::size_t candidate = turn % 3 == 2 ? back-- : front++;
-        if (kept[candidate])
-            continue;
-        kept[candidate] = true;
-        if (places() > most) {
-            kept[candidate] = false;
-            break;
-        }
-    }
+    picture::keepForSlide(kept, most);
     Chain fitted = chain;
     fitted.items.clear();
     fitted.unlinkedNext = nowhere;

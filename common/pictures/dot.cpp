@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "pictures/canvas.h"
 #include "pictures/shapes.h"
 
 const char* const addedColour = "darkgreen";
@@ -48,17 +49,37 @@ std::string htmlEscaped(std::string_view text)
     return escaped;
 }
 
+// A line of a graph's caption, broken between words into lines of at most captionColumns
+// characters, each ended by "\l" (left-aligned), the lines it continues on indented by two
+// blanks: a long caption keeps within a slide's width instead of widening the graph, which would
+// shrink it against the others.
+std::string dotCaptionLines(std::string_view text)
+{
+    constexpr std::size_t captionColumns = 60;
+    std::string lines;
+    while (widthOf(text) > captionColumns - (lines.empty() ? 0 : 2)) {
+        std::size_t cut = text.rfind(' ', captionColumns);
+        if (cut == std::string_view::npos || cut == 0)
+            cut = text.find(' ', captionColumns);
+        if (cut == std::string_view::npos)
+            break;
+        lines += (lines.empty() ? "" : "  ") + dotQuoted(text.substr(0, cut)) + "\\l";
+        text.remove_prefix(cut + 1);
+    }
+    return lines + (lines.empty() ? "" : "  ") + dotQuoted(text) + "\\l";
+}
+
 // The graph's opening: its name (the kind and the number of the picture), and its caption above
 // it, left-aligned, with any notes on lines of their own.
 std::string graphStart(const char* kind, const std::string& caption, const std::vector<std::string>& notes,
     const char* direction)
 {
     int number = nextGraphNumber();
-    std::string label = "Picture " + std::to_string(number) + ": " + dotQuoted(caption) + "\\l";
+    std::string label = dotCaptionLines("Picture " + std::to_string(number) + ": " + caption);
     for (const std::string& note : notes)
-        label += dotQuoted(note) + "\\l";
+        label += dotCaptionLines(note);
     return "digraph " + std::string(kind) + "_" + std::to_string(number) + " {\n  graph [rankdir=" + direction
-        + ", label=\"" + label + "\", labelloc=t, labeljust=l, fontname=\"sans-serif\"];\n"
+        + ", label=\"" + label + "\", labelloc=t, labeljust=l, fontname=\"sans-serif\", fontsize=12];\n"
         + "  node [shape=plaintext, fontname=\"monospace\"];\n  edge [fontname=\"monospace\"];\n";
 }
 
@@ -130,11 +151,19 @@ std::string leftOutText(std::size_t count)
     return "\xE2\x80\xA6 " + std::to_string(count) + " more";
 }
 
-// A run of nodes left out: a dashed box with its text.
+double leftOutInches(std::size_t count)
+{
+    // Its type, at 12 points, takes up to 9.5 points a character (the ellipsis more), with 10 of
+    // padding and border; 72 points to the inch.
+    return (static_cast<double>(widthOf(leftOutText(count))) * 9.5 + 10) / 72;
+}
+
+// A run of nodes left out: a dashed box with its text, small, so that it takes no more than a box's
+// place in a row.
 std::string hiddenLabel(const std::string& text)
 {
-    return "<<table border=\"1\" style=\"dashed\" cellborder=\"0\" cellspacing=\"0\" cellpadding=\"6\"><tr><td>"
-        + text + "</td></tr></table>>";
+    return "<<table border=\"1\" style=\"dashed\" cellborder=\"0\" cellspacing=\"0\" cellpadding=\"4\"><tr><td><font "
+           "point-size=\"12\">" + text + "</font></td></tr></table>>";
 }
 
 // A text that stands in a row of boxes (NULL, the ellipsis of nodes left out): where the boxes have

@@ -36,6 +36,8 @@ std::string boxLabel(const std::vector<std::string>& lines, bool bothLinks, bool
     const char* colour = nullptr);
 // What a run of nodes left out is labelled: the ellipsis and the number it stands for.
 std::string leftOutText(std::size_t count);
+// How wide the dashed box of a run of `count` nodes left out stands, in inches.
+double leftOutInches(std::size_t count);
 // A run of nodes left out: a dashed box with its text.
 std::string hiddenLabel(const std::string& text);
 // A text that stands in a row of boxes (NULL, the ellipsis of nodes left out), level with them.
@@ -47,3 +49,5 @@ std::string inRowLabel(const std::string& text, bool dashedBox, bool markLine);
 // every graph of a run is as wide as a full row and its boxes keep their columns.
 std::string dotRows(const std::vector<std::string>& names, const std::vector<std::string>& labelsAbove,
     std::size_t perRow, const char* slotWidth);
+// The word under a box that marks what changed (or empty: " "), small, in its colour if any.
+std::string markText(const char* mark, const char* colour);

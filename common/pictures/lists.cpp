@@ -174,46 +174,126 @@ std::string comparisonText(const picture::Comparison& comparison)
     return canvas.text(pictureSettings().color);
 }
 
-// The two lists as two rows, the first list's name above it and the second's below it, each pair
-// compared joined by a dashed line marked "==" or "!=".
-std::string comparisonDot(const Comparison& comparison)
+// The positions of a comparison a slide shows: at most two blocks of dotRowLength pairs. The
+// first pair, the pair where the comparison stopped and the one before it, and both NULLs are
+// kept, then the first and the last positions in turn while there is room; each run of the others
+// becomes one position, "... N more" in a list that reaches into it, compared "==" where every
+// pair of it was.
+Comparison comparisonOnASlide(const Comparison& comparison)
 {
-    std::string dot = graphStart("lists", comparison.first.caption, comparison.first.notes);
-    const char* prefixes[2] = {"first", "second"};
-    const Chain* rows[2] = {&comparison.first, &comparison.second};
-    for (int r = 0; r < 2; ++r) {
-        std::string rank;
-        const Chain& chain = *rows[r];
-        for (std::size_t i = 0; i < chain.items.size(); ++i) {
-            const Item& item = chain.items[i];
-            if (item.kind == Item::Kind::none)
-                continue;
-            std::string name = itemName(i, prefixes[r]);
-            rank += " " + name + ";";
-            std::string label = item.kind == Item::Kind::node ? boxLabel(item.lines, false, false)
-                : item.kind == Item::Kind::hidden ? hiddenLabel(leftOutText(item.hidden))
-                                                  : "\"NULL\"";
-            dot += "  " + name + " [label=" + label + "];\n";
-            bool linked = i + 1 < chain.items.size() && chain.items[i + 1].kind != Item::Kind::none;
-            if (linked && item.kind != Item::Kind::end)
-                dot += "  " + name + (item.kind == Item::Kind::node ? ":next:c" : "") + " -> "
-                    + itemName(i + 1, prefixes[r]) + (chain.items[i + 1].kind == Item::Kind::node ? ":value:w" : ":w")
-                    + " [tailclip=" + (item.kind == Item::Kind::node ? "false" : "true")
-                    + "];\n";
-        }
-        dot += "  { rank=same;" + rank + " }\n";
+    const std::size_t count = comparison.marks.size();
+    const std::size_t most = 2 * picture::dotRowLength;
+    if (count <= most)
+        return comparison;
+    std::vector<bool> kept(count, false);
+    kept[0] = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        bool ends = comparison.first.items[i].kind == Item::Kind::end || comparison.second.items[i].kind == Item::Kind::end;
+        bool atStop = comparison.stop != nowhere && (i == comparison.stop || i + 1 == comparison.stop);
+        kept[i] = kept[i] || ends || atStop;
     }
-    for (std::size_t i = 0; i < comparison.marks.size(); ++i) {
-        if (comparison.first.items[i].kind == Item::Kind::none || comparison.second.items[i].kind == Item::Kind::none)
+    picture::keepForSlide(kept, most);
+    Comparison fitted = comparison;
+    fitted.first.items.clear();
+    fitted.second.items.clear();
+    fitted.marks.clear();
+    fitted.stop = nowhere;
+    for (std::size_t i = 0; i < count;) {
+        if (kept[i]) {
+            if (i == comparison.stop)
+                fitted.stop = fitted.marks.size();
+            fitted.first.items.push_back(comparison.first.items[i]);
+            fitted.second.items.push_back(comparison.second.items[i]);
+            fitted.marks.push_back(comparison.marks[i++]);
             continue;
-        std::string look = comparison.marks[i].empty() ? "style=invis"
-                                                       : "style=dashed, label=\" " + comparison.marks[i] + "\"";
-        if (i == comparison.stop)
-            look += std::string(", color=") + changedColour + ", fontcolor=" + changedColour;
-        dot += "  " + itemName(i, "first") + " -> " + itemName(i, "second") + " [dir=none, weight=10, " + look + "];\n";
+        }
+        std::size_t hidden[2] = {0, 0};
+        bool same = true;
+        for (; i < count && !kept[i]; ++i) {
+            const Item* pair[2] = {&comparison.first.items[i], &comparison.second.items[i]};
+            for (int r = 0; r < 2; ++r)
+                hidden[r] += pair[r]->kind == Item::Kind::hidden ? pair[r]->hidden : pair[r]->kind == Item::Kind::node ? 1 : 0;
+            same = same && comparison.marks[i] == "==";
+        }
+        Chain* rows[2] = {&fitted.first, &fitted.second};
+        for (int r = 0; r < 2; ++r) {
+            Item run;
+            run.kind = hidden[r] > 0 ? Item::Kind::hidden : Item::Kind::none;
+            run.hidden = hidden[r];
+            rows[r]->items.push_back(run);
+        }
+        fitted.marks.push_back(same ? "==" : "");
+    }
+    return fitted;
+}
+
+// One list of a comparison in DOT: its boxes, NULL and runs left out, each linked to the next.
+std::string comparedRowDot(const Chain& chain, const char* prefix)
+{
+    std::string dot;
+    for (std::size_t i = 0; i < chain.items.size(); ++i) {
+        const Item& item = chain.items[i];
+        if (item.kind == Item::Kind::none)
+            continue;
+        std::string name = itemName(i, prefix);
+        std::string label = item.kind == Item::Kind::node ? boxLabel(item.lines, false, false)
+            : item.kind == Item::Kind::hidden ? hiddenLabel(leftOutText(item.hidden))
+                                              : "\"NULL\"";
+        dot += "  " + name + " [label=" + label + ", margin=0, width=1.35, height=0.3];\n";
+        bool linked = i + 1 < chain.items.size() && chain.items[i + 1].kind != Item::Kind::none;
+        if (linked && item.kind != Item::Kind::end)
+            dot += "  " + name + (item.kind == Item::Kind::node ? ":next:c" : "") + " -> " + itemName(i + 1, prefix)
+                + (chain.items[i + 1].kind == Item::Kind::node ? ":value:w" : ":w")
+                + " [tailclip=" + (item.kind == Item::Kind::node ? "false" : "true")
+                + (i % picture::dotRowLength == picture::dotRowLength - 1 ? ", weight=0" : "") + "];\n";
+    }
+    return dot;
+}
+
+// The two lists in blocks of dotRowLength pairs, each pair one above the other, compared by a
+// dashed line marked "==" or "!="; each block under the one before, a rank between them for the
+// second list's name, which goes under it, pointing up; the first list's name above it.
+std::string comparisonDot(const Comparison& whole)
+{
+    Comparison comparison = comparisonOnASlide(whole);
+    std::string dot = graphStart("lists", comparison.first.caption, comparison.first.notes)
+        + "  ranksep=0.2; nodesep=0.2;\n";
+    dot += comparedRowDot(comparison.first, "first") + comparedRowDot(comparison.second, "second");
+    const std::size_t count = comparison.marks.size();
+    const std::size_t perRow = picture::dotRowLength;
+    // A row's place, for a list that has ended before it: an empty point.
+    auto place = [&](const Chain& chain, const char* prefix, std::size_t i) {
+        if (chain.items[i].kind != Item::Kind::none)
+            return itemName(i, prefix);
+        std::string name = itemName(i, prefix) + "_none";
+        dot += "  " + name + " [label=\"\", width=1.35, height=0.3, margin=0];\n";
+        return name;
+    };
+    for (std::size_t start = 0; start < count; start += perRow) {
+        std::string ranks[2] = {"  { rank=same;", "  { rank=same;"};
+        for (std::size_t i = start; i < std::min(count, start + perRow); ++i) {
+            std::string top = place(comparison.first, "first", i);
+            std::string bottom = place(comparison.second, "second", i);
+            ranks[0] += " " + top + ";";
+            ranks[1] += " " + bottom + ";";
+            bool compared = !comparison.marks[i].empty() && comparison.first.items[i].kind != Item::Kind::none
+                && comparison.second.items[i].kind != Item::Kind::none;
+            std::string look = compared ? "style=dashed, xlabel=\" " + comparison.marks[i] + "\"" : "style=invis";
+            if (compared && i == comparison.stop)
+                look += std::string(", color=") + changedColour + ", fontcolor=" + changedColour;
+            dot += "  " + top + " -> " + bottom + " [dir=none, weight=10, " + look + "];\n";
+        }
+        dot += ranks[0] + " }\n" + ranks[1] + " }\n";
+        if (start > 0) {
+            std::string above = place(comparison.second, "second", start - perRow);
+            std::string gap = itemName(start, "gap");
+            dot += "  " + gap + " [label=\"\", width=0, height=0.2, margin=0];\n  " + above + " -> " + gap
+                + " [style=invis, weight=10];\n  " + gap + " -> " + place(comparison.first, "first", start)
+                + " [style=invis, weight=10];\n";
+        }
     }
     dot += dotLabels({{comparison.first.items[0].label, "first0"}});
-    dot += "  label1 [label=\"" + dotQuoted(comparison.second.items[0].label) + "\"];\n";
+    dot += "  label1 [label=\"" + dotQuoted(comparison.second.items[0].label) + "\", margin=\"0.05,0.02\", height=0.2];\n";
     dot += "  second0:s -> label1 [dir=back];\n";
     return dot + "}\n";
 }

@@ -150,7 +150,8 @@ int bufferHolding(const std::vector<NameBuffer>& buffers, const char* name)
 // the records that share one buffer point at the same box.
 std::string personsDot(const Persons& persons)
 {
-    std::string dot = graphStart("records", persons.caption, {}, "LR")
+    // The name buffers close together, so that five of them keep to a slide's height.
+    std::string dot = graphStart("records", persons.caption, {}, "LR") + "  nodesep=0.1;\n"
         + "  records [label=<<table border=\"0\" cellborder=\"1\" cellspacing=\"0\" cellpadding=\"6\">"
           "<tr><td border=\"0\"></td><td border=\"0\">age</td><td border=\"0\">name</td></tr>";
     std::string links;
@@ -174,7 +175,7 @@ std::string personsDot(const Persons& persons)
         if (used)
             dot += "  buffer" + std::to_string(b) + " [label=<" + tableStart + "><tr><td>"
                 + htmlEscaped(persons.buffers[b].label) + "</td><td>" + htmlEscaped(bufferText(persons.buffers[b]))
-                + "</td></tr></table>>];\n";
+                + "</td></tr></table>>, margin=0, height=0.3];\n";
     }
     return dot + links + "}\n";
 }

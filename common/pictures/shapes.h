@@ -299,6 +299,10 @@ std::string bufferText(const NameBuffer& buffer);
 std::string chainDot(const Chain& chain);
 // The most items a row of a chain's graph holds, and with both links, whose boxes are wider: rows
 // of boxes of one size, so that the slides of a run, at a projector's size, come out at one scale.
+// Which places of a row a slide keeps, besides those `kept` marks already: the first ones and the
+// last ones in turn, two from the front to one from the back, while the places kept and a place
+// for each run of the others between them number at most `most`.
+void keepForSlide(std::vector<bool>& kept, std::size_t most);
 constexpr std::size_t dotRowLength = 4;
 constexpr std::size_t dotRowLengthBothLinks = 3;
 

@@ -3,6 +3,7 @@
 // with --draw=steps the conversion between them link by link.
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,24 @@ std::size_t deepestShown(const std::vector<std::size_t>& counts)
     return deepest;
 }
 
+// The deepest level a slide shows of a tree whose levels hold `counts` nodes: at most
+// slideTreeLevels levels of boxes, the runs left out below the last among them, and at most
+// slideTreeWidth boxes in a level, so that the tree keeps the scale of the other slides.
+std::size_t deepestOnASlide(const std::vector<std::size_t>& counts)
+{
+    constexpr std::size_t slideTreeLevels = 5;
+    constexpr std::size_t slideTreeWidth = 6;
+    std::size_t deepest = 0;
+    for (std::size_t depth = 0; depth < counts.size(); ++depth) {
+        bool cuts = depth + 1 < counts.size();
+        std::size_t below = cuts ? counts[depth + 1] : 0;
+        if (depth > 0 && (counts[depth] > slideTreeWidth || below > slideTreeWidth || depth + (cuts ? 2 : 1) > slideTreeLevels))
+            break;
+        deepest = depth;
+    }
+    return deepest;
+}
+
 // The outline in pre-order, the greater (left) side first, down to `deepest`; each child below it
 // is a line that stands for its whole subtree.
 std::vector<TreeLine> outline(const TwoLinkNodes& nodes, std::size_t deepest, const void* added)
@@ -149,7 +168,10 @@ std::vector<TreeLine> outline(const TwoLinkNodes& nodes, std::size_t deepest, co
 
 std::string treeDot(const Tree& tree)
 {
-    std::string dot = graphStart("tree", tree.caption) + "  ordering=out;\n";
+    // Small boxes close together, so that a tree of some levels keeps to a slide at the scale of
+    // the chains.
+    std::string dot = graphStart("tree", tree.caption) + "  ordering=out; ranksep=0.2; nodesep=0.15;\n"
+        + "  node [margin=0, height=0.3];\n";
     if (tree.lines.empty())
         dot += "  item0 [label=\"NULL\"];\n";
     // The node last seen at each depth is the parent of the next one a level deeper.
@@ -163,10 +185,10 @@ std::string treeDot(const Tree& tree)
             std::string colour = node.added ? std::string(" color=\"") + addedColour + "\"" : "";
             std::string mark;
             if (node.added)
-                mark = std::string("<tr><td border=\"0\" colspan=\"3\"><font color=\"") + addedColour
-                    + "\">new</font></td></tr>";
-            dot += "  " + name + " [label=<" + tableStart + colour + "><tr><td port=\"left\" width=\"24\"></td><td>"
-                + node.value + "</td><td port=\"right\" width=\"24\"></td></tr>" + mark + "</table>>];\n";
+                mark = "<tr><td border=\"0\" cellpadding=\"1\" colspan=\"3\">" + markText("new", addedColour) + "</td></tr>";
+            dot += "  " + name + " [label=<<table border=\"0\" cellborder=\"1\" cellspacing=\"0\" cellpadding=\"3\"" + colour
+                + "><tr><td port=\"left\" width=\"16\"></td><td>" + node.value
+                + "</td><td port=\"right\" width=\"16\"></td></tr>" + mark + "</table>>];\n";
         }
         parentAt.resize(node.depth + 1);
         parentAt[node.depth] = i;
@@ -189,13 +211,18 @@ void drawTwoLinkTree(const char* moment, const char* name, TwoLinkNodes nodes, C
     Tree tree{name, moment, {}};
     if (change.added != nullptr)
         tree.caption += " " + std::to_string(nodes.value(change.added));
-    tree.lines = outline(nodes, deepestShown(nodesByDepth(nodes)), change.added);
+    std::vector<std::size_t> counts = nodesByDepth(nodes);
+    tree.lines = outline(nodes, deepestShown(counts), change.added);
     show(tree.caption,
         [&] {
             lastTreeText = treeText(tree, false);
             return pictureSettings().color ? treeText(tree, true) : lastTreeText;
         },
-        [&] { return treeDot(tree); });
+        [&] {
+            Tree slide = tree;
+            slide.lines = outline(nodes, deepestOnASlide(counts), change.added);
+            return treeDot(slide);
+        });
 }
 
 namespace {
@@ -328,7 +355,7 @@ struct LinkTable {
 // The calls of a recursion over the tree still pending as the call over `node` returns: one over
 // each of its ancestors, the root's first, the middle ones left out of a deep branch.
 std::vector<std::string> pendingCalls(const TwoLinkNodes& nodes, const char* function, const char* parameter,
-    const void* node)
+    const void* node, picture::Shortening shortening = picture::listShortening)
 {
     std::vector<const void*> branch;
     for (std::size_t at = positionOf(node); at != picture::nowhere;) {
@@ -345,7 +372,7 @@ std::vector<std::string> pendingCalls(const TwoLinkNodes& nodes, const char* fun
     }
     lines.push_back("The calls still pending, the first at the top:");
     std::size_t at = 0;
-    for (const picture::Range& range : picture::shownRanges(branch.size(), {})) {
+    for (const picture::Range& range : picture::shownRanges(branch.size(), {}, shortening)) {
         if (range.begin > at)
             lines.push_back(std::string(2 * (lines.size() - 1), ' ') + "... " + std::to_string(range.begin - at)
                 + " more calls ...");
@@ -440,12 +467,69 @@ std::string linkTableText(const LinkTable& table, bool colour)
 // In DOT: the nodes in order in rows of conversionRow, each box with its left link, its value and
 // its right link; the right links curve above the row, the left links below it, dashed; the two
 // links just made coloured.
-// The conversion's rows: five boxes of a small value each, so that ten nodes take two rows.
-const char* const conversionSlot = "1.1";
-constexpr std::size_t conversionRow = 5;
-
-std::string linkTableDot(const LinkTable& table)
+// The conversion's rows as a slide shows them: at most two rows of boxes. The rows that tell the
+// moment are kept (the first, those a pointer names, those whose links were just made), then the
+// first and the last rows in turn while there is room; each run of the others becomes one run
+// left out.
+LinkTable conversionOnASlide(const LinkTable& table, std::size_t most)
 {
+    const std::size_t count = table.rows.size();
+    if (count <= most)
+        return table;
+    std::vector<bool> kept(count, false);
+    kept[0] = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        const LinkRow& row = table.rows[i];
+        kept[i] = kept[i] || (row.hidden == 0 && (!row.label.empty() || row.leftChanged || row.rightChanged));
+    }
+    picture::keepForSlide(kept, most);
+    LinkTable fitted = table;
+    fitted.rows.clear();
+    for (std::size_t i = 0; i < count;) {
+        if (kept[i]) {
+            fitted.rows.push_back(table.rows[i++]);
+            continue;
+        }
+        LinkRow run;
+        for (; i < count && !kept[i]; ++i)
+            run.hidden += table.rows[i].hidden > 0 ? table.rows[i].hidden : 1;
+        fitted.rows.push_back(run);
+    }
+    return fitted;
+}
+
+// The conversion's rows: places one width, that of the box of the widest value, and as many to a
+// row as a slide's width holds, at most five, so that ten nodes of small values take two rows.
+struct ConversionRows {
+    std::string slot;  // inches
+    std::size_t perRow = 5;
+};
+
+ConversionRows conversionRows(const LinkTable& table)
+{
+    std::size_t widest = 0;
+    for (const LinkRow& row : table.rows)
+        widest = std::max(widest, widthOf(row.value));
+    // The two links' fields take 48 points, the value's field 8.4 points a character and 6 of
+    // padding (28 at least), the borders 4 more; 72 points to the inch.
+    double inches = (48.0 + std::max(28.0, static_cast<double>(widest) * 8.4 + 6) + 4) / 72;
+    for (const LinkRow& row : table.rows)
+        if (row.hidden > 0)
+            inches = std::max(inches, leftOutInches(row.hidden));
+    constexpr double slideWidth = 6.1;
+    constexpr double between = 0.1;  // the graph's nodesep
+    ConversionRows rows;
+    rows.perRow = std::clamp<std::size_t>(static_cast<std::size_t>((slideWidth + between) / (inches + between)), 1, 5);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", inches);
+    rows.slot = text;
+    return rows;
+}
+
+std::string linkTableDot(const LinkTable& table, const ConversionRows& geometry)
+{
+    const std::size_t conversionRow = geometry.perRow;
+    const char* const conversionSlot = geometry.slot.c_str();
     std::vector<std::string> notes = table.notes;
     notes.push_back("solid arrows: right; dashed arrows: left");
     notes.insert(notes.end(), table.pending.begin(), table.pending.end());
@@ -463,7 +547,7 @@ std::string linkTableDot(const LinkTable& table)
                 std::string text = target == "NULL" ? "<font point-size=\"8\">NULL</font>" : "";
                 return std::string("<td port=\"") + port + "\" width=\"24\" cellpadding=\"2\">" + text + "</td>";
             };
-            dot += "  " + name + " [label=<" + tableStart + "><tr>" + cell("left", row.left) + "<td port=\"value\" width=\"32\">"
+            dot += "  " + name + " [label=<" + tableStart + "><tr>" + cell("left", row.left) + "<td port=\"value\" width=\"28\">"
                 + htmlEscaped(row.value) + "</td>" + cell("right", row.right) + "</tr></table>>, margin=0, width="
                 + conversionSlot + "];\n";
         }
@@ -519,14 +603,19 @@ void drawTwoLinkConversion(const char* moment, TwoLinkNodes nodes, bool start, c
     show(table.caption, [&] { return linkTableText(table, pictureSettings().color); },
         [&] {
             // The nodes each row shows, for the links between the rows.
+            ConversionRows geometry = conversionRows(table);
+            LinkTable slide = conversionOnASlide(table, 2 * geometry.perRow);
+            // The calls still pending in the caption, fewer of them, for a slide's height.
+            if (returning != nullptr && labelCount > 0)
+                slide.pending = pendingCalls(nodes, returning, labels[0].name, labels[0].node, {1, 2, 1});
             std::vector<const void*> shown;
             std::size_t at = 0;
-            for (const LinkRow& row : table.rows) {
+            for (const LinkRow& row : slide.rows) {
                 shown.push_back(row.hidden > 0 ? nullptr : conversion.order[at]);
                 at += row.hidden > 0 ? row.hidden : 1;
             }
-            std::string dot = linkTableDot(table);
-            addLinkEdges(dot, table, shown, nodes);
+            std::string dot = linkTableDot(slide, geometry);
+            addLinkEdges(dot, slide, shown, nodes);
             return dot + "}\n";
         });
 }

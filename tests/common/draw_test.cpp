@@ -1175,11 +1175,17 @@ TEST(DotPictures, ChildrenLeftOutAreNodesThatSayHowMany)
     ASSERT_TRUE(finishDot());
     std::string dot = fileText(path);
     std::remove(path.c_str());
-    const std::string threeMore = "\xE2\x80\xA6 3 more";
-    std::size_t leftOut = 0;
-    for (std::size_t at = dot.find(threeMore); at != std::string::npos; at = dot.find(threeMore, at + 1))
-        ++leftOut;
-    EXPECT_EQ(leftOut, 8u) << dot;
+    // Every node of the 33 is a box of its own or counted in one that stands for its subtree.
+    const std::string more = "\xE2\x80\xA6 ";
+    std::size_t counted = 0;
+    std::size_t runs = 0;
+    for (std::size_t at = dot.find(more); at != std::string::npos; at = dot.find(more, at + 1), ++runs)
+        counted += std::stoul(dot.substr(at + more.size()));
+    std::size_t boxes = 0;
+    for (std::size_t at = dot.find("<td port=\"left\""); at != std::string::npos; at = dot.find("<td port=\"left\"", at + 1))
+        ++boxes;
+    EXPECT_GT(runs, 0u) << dot;
+    EXPECT_EQ(counted + boxes, 33u) << dot;
     for (std::size_t at = dot.find(" -> "); at != std::string::npos; at = dot.find(" -> ", at + 1)) {
         std::string target = dot.substr(at + 4, dot.find_first_of(" :;", at + 4) - at - 4);
         EXPECT_NE(dot.find("  " + target + " [label="), std::string::npos)
