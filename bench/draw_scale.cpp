@@ -157,11 +157,11 @@ void runSize(std::FILE* out, std::size_t count)
             *node = QueueNode{i, nullptr};
             (rear == nullptr ? front : rear->next) = node;
             rear = node;
-            drawQueue("after enqueue", front, rear, ++length, justAdded(node));
+            drawQueue("after enqueue", front, rear, ++length, justAdded(node), "");
         }
     };
     report(out, "queue, the last picture", count, measure([&] {
-        drawQueue("after enqueue", &queue[0], &queue[count - 1], values, noChange);
+        drawQueue("after enqueue", &queue[0], &queue[count - 1], values, noChange, "");
     }));
     reportRun(out, "queue, a picture after each step", count, enqueueAll);
 
@@ -172,12 +172,12 @@ void runSize(std::FILE* out, std::size_t count)
         for (std::size_t i = 0; i < count; ++i) {
             records[i] = EmployeeRecord{static_cast<int>(i), "Ann Lee", "Clerk", head};
             head = &records[i];
-            drawRegister("after insert", "head", head, justAdded(head));
+            drawRegister("after insert", "head", head, justAdded(head), "");
         }
     };
     reportRun(out, "register, a picture after each step", count, insertAll);
     report(out, "register, the last picture", count, measure([&] {
-        drawRegister("after insert", "head", &records[count - 1], noChange);
+        drawRegister("after insert", "head", &records[count - 1], noChange, "");
     }));
 
     // A list built at its head, with --draw=steps: a picture asked for after each entry.
